@@ -4,9 +4,10 @@ TEST_PACKAGES := $(BUILD_PACKAGES) clang libclang-rt-14-dev unzip zip
 FUZZ_PACKAGES := $(BUILD_PACKAGES) clang libclang-rt-14-dev
 BENCH_PACKAGES := $(BUILD_PACKAGES) unzip zip time
 PRODUCT_PACKAGES := $(BUILD_PACKAGES) g++-mingw-w64-i686-posix libz-mingw-w64-dev
-# Cross compilers, zlib and GoogleTest's sources for Windows, and wine64 to run the tests.
+# The cross compilers, zlib and GoogleTest's sources for Windows, and wine: 32-bit wine (from
+# Debian's i386 architecture) for the product's own build, wine64 for its x86_64 twin.
 WINDOWS_PACKAGES := $(BUILD_PACKAGES) g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix \
-	libz-mingw-w64-dev googletest wine64
+	libz-mingw-w64-dev googletest wine32:i386 wine64
 
 .PHONY: all build demo product test test-windows fuzz bench clean
 
@@ -38,15 +39,24 @@ test:
 	ctest --preset sanitize
 	@$(MAKE) --no-print-directory test-windows
 
-# The Windows build's tests under wine64, and the inspection of the product built with the demo
-# bundle; said plainly when they cannot run. The cross builds write their demo bundles with the
-# host build's make_bundle.
+# The 32-bit Windows build's tests under 32-bit wine, the product itself among them: the
+# end-to-end runs and the inspection use the product that make product builds. A machine whose
+# kernel runs no 32-bit code builds them and runs the x86_64 twin's under wine64 instead. Each
+# case is said plainly. The cross builds write their demo bundles with the host build's
+# make_bundle.
 test-windows:
 	@if scripts/ensure-packages $(WINDOWS_PACKAGES); then \
 	  $(MAKE) --no-print-directory product BUNDLE= && \
-	  cmake --preset win64 && cmake --build --preset win64 && ctest --preset win64; \
+	  cmake --preset win32-test && cmake --build --preset win32-test && \
+	  if /usr/lib/wine/wine --version >/dev/null 2>&1; then \
+	    ctest --preset win32-test; \
+	  else \
+	    echo "The 32-bit Windows tests were built but did NOT run: this machine's kernel runs no" \
+	         "32-bit programs. Running the x86_64 twin's tests under wine64 instead."; \
+	    cmake --preset win64 && cmake --build --preset win64 && ctest --preset win64; \
+	  fi; \
 	else \
-	  echo "The Windows tests did NOT run: install the packages above to run them under wine64."; \
+	  echo "The Windows tests did NOT run: install the packages above to run them under wine."; \
 	fi
 
 # A bounded run (a minute) of the reader's fuzz target; findings land in build/fuzz/fuzz-findings.

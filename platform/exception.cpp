@@ -11,12 +11,17 @@ namespace {
 constexpr std::size_t kMaxTraceFrames = 16;
 }
 
-// Not inlined, so that the trace starts at the frame that constructs the exception,
-// which is the throw site or the derived class's constructor called from it.
+// Not inlined, so that the trace starts at the frame that constructs the exception, which is
+// the throw site or the derived class's constructor called from it. Should the unwinder find
+// nothing, that frame's return address is known all the same: the address is never 0.
 [[gnu::noinline]] Exception::Exception(std::string class_name, std::string message)
     : class_name_(std::move(class_name)),
       message_(std::move(message)),
-      call_trace_(CaptureCallTrace(0, kMaxTraceFrames)) {}
+      call_trace_(CaptureCallTrace(1, kMaxTraceFrames)) {
+  if (call_trace_.empty()) {
+    call_trace_.push_back(reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)));
+  }
+}
 
 std::string Format(const char* format, ...) {
   std::va_list args;

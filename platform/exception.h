@@ -16,8 +16,8 @@ class Exception : public std::exception {
   const char* what() const noexcept override { return message_.c_str(); }
   const std::string& ClassName() const { return class_name_; }
   const std::string& Message() const { return message_; }
-  // The code address of the failure; also the first entry of CallTrace().
-  std::uintptr_t Address() const { return call_trace_.empty() ? 0 : call_trace_.front(); }
+  // The code address of the failure, never 0; also the first entry of CallTrace().
+  std::uintptr_t Address() const { return call_trace_.front(); }
   const std::vector<std::uintptr_t>& CallTrace() const { return call_trace_; }
 
  private:

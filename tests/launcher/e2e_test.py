@@ -19,6 +19,8 @@ import tempfile
 import unittest
 import zipfile
 
+from pe_image import PeImage
+
 LAUNCHER = os.environ["KORVANTEL_LAUNCHER"]
 DEMO_APP = os.environ["KORVANTEL_DEMO_APP"]
 RUNNER = os.environ.get("KORVANTEL_RUNNER")
@@ -142,12 +144,24 @@ class LauncherRun(unittest.TestCase):
         self.assertFalse(os.path.exists(self.install_dir), "the installation folder stays")
 
     def assert_failed(self, result, report_line):
-        """Exit code 217 and a report whose second line begins with `report_line`."""
+        """Exit code 217 and a report whose second line begins with `report_line`, after a
+        non-zero address and followed by at least three call-trace lines, none of them zero;
+        under wine, the address lies in the launcher's own code."""
         self.assertEqual(result.returncode, 217)
         report = self.report(result)
         lines = report.partition("An unhandled exception occurred at $")[2].split("\r\n")
         self.assertGreater(len(lines), 1, report)
         self.assertTrue(lines[1].startswith(report_line), report)
+        address = int(lines[0].removesuffix(" :"), 16)
+        trace = [int(line[3:], 16) for line in lines[2:] if line.startswith("  $")]
+        self.assertNotEqual(address, 0, report)
+        self.assertGreaterEqual(len(trace), 3, report)
+        self.assertEqual(trace[0], address, report)
+        self.assertNotIn(0, trace, report)
+        if UNDER_WINE:
+            start, end = PeImage(read_file(LAUNCHER)).code_range()
+            self.assertTrue(start <= address < end,
+                            "%X outside the code at %X-%X\n%s" % (address, start, end, report))
         self.assertFalse(os.path.exists(self.install_dir), "the installation folder stays")
 
 

@@ -50,8 +50,10 @@ class PeImage:
         self.optional_magic = self._u16(optional)
         if self.optional_magic == OPTIONAL_HEADER_PE32:
             directories_at = optional + 96
+            self.image_base = self._u32(optional + 28)
         elif self.optional_magic == OPTIONAL_HEADER_PE32_PLUS:
             directories_at = optional + 112
+            self.image_base = struct.unpack_from("<Q", data, optional + 24)[0]
         else:
             raise PeFormatError("unknown optional header 0x%x" % self.optional_magic)
         self.subsystem = self._u16(optional + 68)
@@ -66,6 +68,12 @@ class PeImage:
                 "<IIII", data, at + 8)
             self.sections.append(
                 Section(name, virtual_size, virtual_address, raw_size, raw_offset))
+
+    def code_range(self):
+        """The addresses of the loaded .text section, at the image's preferred base."""
+        text = next(section for section in self.sections if section.name == ".text")
+        start = self.image_base + text.virtual_address
+        return start, start + text.virtual_size
 
     def _u16(self, offset):
         return struct.unpack_from("<H", self.data, offset)[0]

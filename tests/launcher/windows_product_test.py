@@ -1,4 +1,4 @@
-"""The 32-bit Windows product, inspected as a file: this machine cannot run it.
+"""The 32-bit Windows product, inspected as a file.
 
 Environment: KORVANTEL_PRODUCT_BUILD, the product's build folder. The bundle it carries is
 the one that build was configured with, its demo bundle when none was chosen. Run as a

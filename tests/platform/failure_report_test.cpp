@@ -24,6 +24,30 @@ TEST(FailureReportTest, ShowsAddressClassMessageAndCallTrace) {
   EXPECT_EQ(FailureReport(std::make_exception_ptr(failure)), expected);
 }
 
+[[gnu::noinline]] void RaiseReadError() { throw EReadError("deep"); }
+[[gnu::noinline]] void CallRaise() {
+  RaiseReadError();
+  asm volatile("");  // keeps this call from becoming a jump
+}
+[[gnu::noinline]] void CallCallRaise() {
+  CallRaise();
+  asm volatile("");
+}
+
+// The address and every frame come from the unwinder's walk, which crosses frames without a
+// frame pointer and ends before one would read 0.
+TEST(FailureReportTest, TheTraceOfAFailureRaisedDeepHoldsItsCallersAndNoZero) {
+  try {
+    CallCallRaise();
+    FAIL() << "nothing raised";
+  } catch (const EReadError& failure) {
+    EXPECT_NE(failure.Address(), 0u);
+    ASSERT_GE(failure.CallTrace().size(), 3u);
+    EXPECT_EQ(failure.CallTrace().front(), failure.Address());
+    for (const std::uintptr_t frame : failure.CallTrace()) EXPECT_NE(frame, 0u);
+  }
+}
+
 TEST(FailureReportTest, AddressesUseUpperCaseDigitsInThePointerWidth) {
   const std::string report = FailureReport(std::make_exception_ptr(EReadError("x")));
   const std::string digits = "[0-9A-F]{" + std::to_string(2 * sizeof(void*)) + "}";
