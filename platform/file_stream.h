@@ -23,6 +23,8 @@ class TFileStream : public TStream {
   std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override;
 
   const std::string& FileName() const { return file_name_; }
+  // Gives the file this last-write time (local time); false when the system refuses.
+  bool SetLastWriteTime(TDateTime local_time) { return file_.SetLastWriteTime(local_time); }
 
  private:
   std::string file_name_;

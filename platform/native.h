@@ -61,6 +61,8 @@ class NativeFile {
   std::optional<std::int64_t> Seek(std::int64_t offset, int whence);  // 0 start, 1 current, 2 end
   // The file's last-write time in local time; nothing when the system cannot tell.
   std::optional<TDateTime> LastWriteTime() const;
+  // Gives the file that last-write time (local time); false when the system refuses it.
+  bool SetLastWriteTime(TDateTime local_time);
   // Closes the file; false when the system reports that data could not be kept.
   bool Close();
 
@@ -120,8 +122,9 @@ std::size_t PathRootLength(std::string_view path);
 // The value of an environment variable, names compared without regard to case; nothing when
 // it is not set. System code page.
 std::optional<std::string> EnvironmentVariable(std::string_view name);
-// The host's own temporary folder, for when neither TEMP nor TMP is set: TMPDIR, else "/tmp"
-// on POSIX; empty on Windows, which has no further convention. System code page.
+// The host's own temporary folder, for when neither TEMP nor TMP is set: on POSIX one of the
+// user's own, never a shared one (TMPDIR, else XDG_RUNTIME_DIR, else ~/.cache); empty on
+// Windows, which has no further convention. System code page.
 std::string FallbackTempFolder();
 // Argument `index` of the process's command line as the host split it (0 is the program).
 // Empty when there is no such argument. System code page.

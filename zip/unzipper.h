@@ -9,6 +9,7 @@
 
 #include "platform/file_stream.h"
 #include "platform/stream.h"
+#include "zip/archive_members.h"
 #include "zip/codec.h"
 #include "zip/entries.h"
 #include "zip/sorted_name_list.h"
@@ -73,10 +74,9 @@ class TUnZipper {
   // Extracts the selected entries of FileName into OutputFolder, starting from empty Entries.
   // A folder entry (a name ending in "/") creates its folder chain; a file entry is written
   // under OutputNameOverride, under the part after the last "/", "\" or ":" of a name holding a
-  // ":", or under its stored name. Raises EZipError:
-  // - serrcorruptzip for an archive whose records or sizes do not fit it, and for an empty name;
-  // - serrunsafename for a name with a ".." segment, before anything is extracted when the
-  //   central directory names it;
+  // ":", or under its stored name, and gets its entry's modification time. The whole directory
+  // and every local header are read and checked before anything is extracted, and what
+  // ReadArchiveMembers refuses is refused then. Also raises EZipError:
   // - serrcorruptentry when an entry's output would differ in size or CRC-32 from its central
   //   record; that output file is deleted;
   // - serrunsupportedcompressionformat for a method other than stored and deflated.
@@ -94,26 +94,7 @@ class TUnZipper {
                                                           platform::TStream& output);
 
  private:
-  // What the central directory records of an entry, by which its local header and output
-  // are judged.
-  struct CentralRecord {
-    std::uint32_t crc32;
-    std::uint32_t compressed_size;
-    std::uint32_t uncompressed_size;
-    std::uint32_t local_header_offset;
-  };
-  // What the local header gives the extraction of its data.
-  struct LocalRecord {
-    std::uint16_t compression_method;
-    std::uint32_t stored_size;  // the bytes to copy for a stored entry
-  };
-
-  void ReadCentralDirectory(platform::TFileStream& archive);
-  LocalRecord ReadLocalHeader(platform::TFileStream& archive, int index);
-  void ExtractEntry(platform::TFileStream& archive, int index);
-  // False when the data ran past the recorded size.
-  bool WriteEntryData(platform::TFileStream& archive, TZipFileEntry& entry,
-                      const LocalRecord& local, platform::TStream& sink);
+  void ExtractMember(platform::TStream& archive, const ArchiveMember& member, int index);
 
   bool extracting_ = false;
   std::uint32_t buffer_size_ = kDefaultBufferSize;
@@ -121,7 +102,6 @@ class TUnZipper {
   std::string output_folder_;
   TZipFileEntries entries_;
   SortedNameList file_names_;
-  std::vector<CentralRecord> central_records_;  // one per entry of Entries
   std::int32_t progress_step_ = 1;
   ProgressHandler on_progress_;
   EntryHandler on_entry_end_;

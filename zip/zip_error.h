@@ -40,6 +40,12 @@ inline constexpr ZipMessage serrcorruptentry{"myzipper2.serrcorruptentry",
 // Arguments: the stored name, the archive path.
 inline constexpr ZipMessage serrunsafename{"myzipper2.serrunsafename",
                                            "Unsafe entry name \"%s\" in ZIP file %s"};
+// Arguments: the stored name, the archive path.
+inline constexpr ZipMessage serrencryptedentry{"myzipper2.serrencryptedentry",
+                                               "Encrypted entry \"%s\" in ZIP file %s is not supported"};
+// Argument: the archive path. Archives of more than 65,535 entries or 4 GiB need the extensions.
+inline constexpr ZipMessage serrzip64unsupported{"myzipper2.serrzip64unsupported",
+                                                 "ZIP file %s needs ZIP64, which is not supported"};
 // Argument: the archive name of the entry. Sizes are signed 32-bit: 2 GiB or more is refused.
 inline constexpr ZipMessage serrentrytoolarge{"myzipper2.serrentrytoolarge",
                                               "Entry \"%s\" is too large for a ZIP file"};

@@ -98,6 +98,13 @@ std::optional<TDateTime> NativeFile::LastWriteTime() const {
   return posix::ToLocalDateTime(info.st_mtim);
 }
 
+bool NativeFile::SetLastWriteTime(TDateTime local_time) {
+  const std::optional<timespec> modified = posix::FromLocalDateTime(local_time);
+  if (!modified) return false;
+  const timespec times[2] = {{0, UTIME_OMIT}, *modified};
+  return ::futimens(Descriptor(handle_), times) == 0;
+}
+
 bool NativeFile::Close() {
   if (!IsOpen()) return true;
   const int result = ::close(Descriptor(handle_));

@@ -98,6 +98,11 @@ std::optional<TDateTime> NativeFile::LastWriteTime() const {
   return windows::ToLocalDateTime(written);
 }
 
+bool NativeFile::SetLastWriteTime(TDateTime local_time) {
+  const std::optional<FILETIME> written = windows::FromLocalDateTime(local_time);
+  return written && ::SetFileTime(Handle(handle_), nullptr, nullptr, &*written) != FALSE;
+}
+
 bool NativeFile::Close() {
   if (!IsOpen()) return true;
   const BOOL closed = ::CloseHandle(Handle(handle_));

@@ -36,5 +36,31 @@ INSTANTIATE_TEST_SUITE_P(Names, ParentSegmentTest,
                                          NameCase{".hidden/x", false}, NameCase{"a/./b", false},
                                          NameCase{"", false}, NameCase{"C:..x", false}));
 
+class DeviceSegmentTest : public testing::TestWithParam<NameCase> {};
+
+TEST_P(DeviceSegmentTest, FindsAWindowsDeviceNameInAnySegment) {
+  EXPECT_EQ(HasDeviceSegment(GetParam().name), GetParam().climbs) << GetParam().name;
+  EXPECT_EQ(IsUnsafeName(GetParam().name), GetParam().climbs) << GetParam().name;
+}
+
+// `climbs` here: names a device.
+INSTANTIATE_TEST_SUITE_P(
+    Names, DeviceSegmentTest,
+    testing::Values(NameCase{"CON", true}, NameCase{"con", true}, NameCase{"Nul.txt", true},
+                    NameCase{"prn.tar.gz", true}, NameCase{"a/AUX", true},
+                    NameCase{"a\\COM1.log", true}, NameCase{"COM9", true},
+                    NameCase{"lpt1", true}, NameCase{"LPT9.x", true}, NameCase{"CON.", true},
+                    NameCase{"CON ", true}, NameCase{"con .txt", true},
+                    NameCase{"NUL...", true}, NameCase{"CONIN$", true},
+                    NameCase{"conout$.txt", true}, NameCase{"dir/file:CON", true},
+                    NameCase{"CON/x.txt", true}, NameCase{"COM\xB9", true},
+                    NameCase{"LPT\xB3.txt", true},
+                    // Names that only look like one.
+                    NameCase{"CONSOLE", false}, NameCase{"icon.txt", false},
+                    NameCase{"COM10", false}, NameCase{"COM0", false}, NameCase{"LPT", false},
+                    NameCase{" CON", false}, NameCase{"CON_", false},
+                    NameCase{"a/nul2.txt", false}, NameCase{"AUXILIARY.dat", false},
+                    NameCase{"", false}, NameCase{"x.CON", false}));
+
 }  // namespace
 }  // namespace zip

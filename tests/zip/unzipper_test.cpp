@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
+#include <tuple>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -17,7 +19,10 @@
 #include "platform/datetime.h"
 #include "platform/exception.h"
 #include "platform/memory_stream.h"
+#include "platform/native.h"
 #include "tests/platform/scratch_folder.h"
+#include "zip/dos_datetime.h"
+#include "zip/little_endian.h"
 #include "zip/records.h"
 #include "zip/zip_error.h"
 #include "zip/zipper.h"
@@ -310,6 +315,10 @@ std::function<std::string()> WithCentral(std::function<void(CentralFileHeader&)>
   return Built(WithFirst({.name = "second.txt", .content = "second", .edit_central = edit}));
 }
 
+std::function<std::string()> WithLocal(std::function<void(LocalFileHeader&)> edit) {
+  return Built(WithFirst({.name = "second.txt", .content = "second", .edit_local = edit}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Records, UnZipperCorruptArchiveTest,
     ::testing::Values(
@@ -329,7 +338,27 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"DirectoryOffsetNear4GiB",
                     WithEnd([](auto& end) { end.directory_offset = 0xFFFFFFF0; })},
         CorruptCase{"MoreRecordsCountedThanThereAre",
-                    WithEnd([](auto& end) { end.disk_entries = 3; })},
+                    WithEnd([](auto& end) { end.disk_entries = end.total_entries = 3; })},
+        // A count short of the records would drop the others silently.
+        CorruptCase{"FewerRecordsCountedThanThereAre",
+                    WithEnd([](auto& end) { end.disk_entries = end.total_entries = 1; })},
+        CorruptCase{"CountsThatDisagree", WithEnd([](auto& end) { end.total_entries = 3; })},
+        CorruptCase{"DirectorySizeShort", WithEnd([](auto& end) { end.directory_size -= 1; })},
+        CorruptCase{"DirectorySizeLong", WithEnd([](auto& end) { end.directory_size += 1; })},
+        CorruptCase{"DirectoryOffsetShort",
+                    WithEnd([](auto& end) { end.directory_offset -= 1; })},
+        CorruptCase{"SpansDisks", WithEnd([](auto& end) { end.disk_number = 1; })},
+        // Entries that share their local record or data: a small archive would expand to
+        // any size.
+        CorruptCase{"TwoEntriesOfOneLocalRecord",
+                    WithCentral([](auto& central) { central.local_header_offset = 0; })},
+        CorruptCase{"DataRunningIntoTheNextEntry",
+                    Built({.entries = {{.name = "a.txt",
+                                        .content = "aaaa",
+                                        .edit_local = [](auto& local) { local.compressed_size = 40; },
+                                        .edit_central =
+                                            [](auto& central) { central.compressed_size = 40; }},
+                                       {.name = "b.txt", .content = std::string(40, 'b')}}})},
         CorruptCase{"CentralRecordWithoutItsSignature",
                     WithCentral([](auto& central) { central.signature = 0x04034B50; })},
         CorruptCase{"CentralNamePastTheEnd",
@@ -343,30 +372,8 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"LocalHeaderOffsetThatWrapsRound",
                     WithCentral([](auto& central) { central.local_header_offset = 0xFFFFFFF0; })},
         CorruptCase{"CompressedSizePastTheEnd",
-                    WithCentral([](auto& central) { central.compressed_size = 0xFFFFFFF0; })}),
-    [](const ::testing::TestParamInfo<CorruptCase>& test) {
-      return std::string(test.param.label);
-    });
-
-// Local headers that do not fit: the entries before stay, the refused entry's file is not made.
-class UnZipperCorruptLocalTest : public UnZipperTest,
-                                 public ::testing::WithParamInterface<CorruptCase> {};
-
-TEST_P(UnZipperCorruptLocalTest, IsRefusedBeforeTheEntrysFileIsCreated) {
-  WriteTextFile(ArchivePath(), GetParam().bytes());
-  const std::string message = MessageOf<EZipError>([&] { Extract(); });
-  EXPECT_EQ(message, "Corrupt ZIP file " + ArchivePath());
-  EXPECT_EQ(TreeOf(Output()), (Tree{{"first.txt", "first"}}));
-  EXPECT_EQ(started_.size(), 1u);
-}
-
-std::function<std::string()> WithLocal(std::function<void(LocalFileHeader&)> edit) {
-  return Built(WithFirst({.name = "second.txt", .content = "second", .edit_local = edit}));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Records, UnZipperCorruptLocalTest,
-    ::testing::Values(
+                    WithCentral([](auto& central) { central.compressed_size = 0xFFFFFFF0; })},
+        // Every local header is read before the first entry is extracted.
         CorruptCase{"LocalHeaderWithoutItsSignature",
                     WithLocal([](auto& local) { local.signature = 0x02014B50; })},
         CorruptCase{"EmptyLocalName",
@@ -542,7 +549,10 @@ TEST_P(UnZipperUnsafeNameTest, IsRefusedBeforeAnythingIsExtracted) {
 INSTANTIATE_TEST_SUITE_P(Names, UnZipperUnsafeNameTest,
                          ::testing::Values("../x.txt", "..\\x.txt", "a/../../x.txt",
                                            "a\\..\\..\\x.txt", "..", "a/..", "../", "../b/",
-                                           "a/b/../../../c/"));
+                                           "a/b/../../../c/",
+                                           // Windows devices: the bytes would go to them.
+                                           "CON", "nul.txt", "a/COM1.log", "LPT9", "con .txt",
+                                           "AUX.", "dir/x:PRN", "CONOUT$", "aux/x.txt"));
 
 TEST_F(UnZipperTest, AnUnsafeNameInTheLocalHeaderAloneIsRefusedToo) {
   Save(WithFirst({.name = "x.txt", .content = "escaped", .local_name = "../x.txt"}));
@@ -551,8 +561,54 @@ TEST_F(UnZipperTest, AnUnsafeNameInTheLocalHeaderAloneIsRefusedToo) {
   reader_.SetOutputFolder(folder_ / "out/inner");
   const std::string message = MessageOf<EZipError>([&] { reader_.ExtractAll(); });
   EXPECT_EQ(message, "Unsafe entry name \"../x.txt\" in ZIP file " + ArchivePath());
-  EXPECT_EQ(TreeOf(Output()), (Tree{{"inner/", ""}, {"inner/first.txt", "first"}}));
+  EXPECT_EQ(TreeOf(Output()), (Tree{{"inner/", ""}}));
   ExpectNothingOutsideTheOutput();
+}
+
+TEST_F(UnZipperTest, AnArchiveThatNeedsZip64IsRefusedBeforeAnythingIsExtracted) {
+  // As writers give an archive of more than 65,535 entries: a ZIP64 end record and its
+  // locator between the directory and the end record.
+  std::string bytes = WithFirst({.name = "second.txt", .content = "second"}).Bytes();
+  std::array<std::uint8_t, 20> locator{};
+  StoreU32(locator, 0, 0x07064B50);
+  bytes.insert(bytes.size() - EndOfCentralDirectory::kSize,
+               std::string(locator.begin(), locator.end()));
+  WriteTextFile(ArchivePath(), bytes);
+  const std::string message = MessageOf<EZipError>([&] { Extract(); });
+  EXPECT_EQ(message, "ZIP file " + ArchivePath() + " needs ZIP64, which is not supported");
+  EXPECT_FALSE(fs::exists(Output()));
+}
+
+TEST_F(UnZipperTest, AnEncryptedEntryIsRefusedBeforeAnythingIsExtracted) {
+  Save(WithFirst({.name = "secret.txt", .content = "x", .edit_central = [](auto& central) {
+                    central.flags |= 1;
+                  }}));
+  const std::string message = MessageOf<EZipError>([&] { Extract(); });
+  EXPECT_EQ(message,
+            "Encrypted entry \"secret.txt\" in ZIP file " + ArchivePath() + " is not supported");
+  EXPECT_FALSE(fs::exists(Output()));
+}
+
+// The file keeps its entry's time, so that an archive survives a round trip through a folder.
+TEST_F(UnZipperTest, EachFileGetsItsEntrysModificationTime) {
+  Save({.entries = {{.name = "a.txt", .content = "a", .edit_local = [](auto& local) {
+                       local.last_mod_date = 0x5264;  // 2021-03-04
+                       local.last_mod_time = 0x28C3;  // 05:06:06
+                     }},
+                    {.name = "b.txt", .content = "b", .edit_local = [](auto& local) {
+                       local.last_mod_date = 0x279F;  // 1999-12-31
+                       local.last_mod_time = 0xBF7D;  // 23:59:58
+                     }}}});
+  Extract();
+  for (const auto& [name, date, time] : {std::tuple{"a.txt", 0x5264, 0x28C3},
+                                         std::tuple{"b.txt", 0x279F, 0xBF7D}}) {
+    const std::optional<platform::FileInfo> info =
+        platform::QueryFile(OutputPath() + "/" + name, platform::Encoding::kSystemCodePage);
+    ASSERT_TRUE(info) << name;
+    const DosDateTime stamp = PackDosDateTime(info->last_write);
+    EXPECT_EQ(stamp.date, date) << name;
+    EXPECT_EQ(stamp.time, time) << name;
+  }
 }
 
 TEST_F(UnZipperTest, AnUnsupportedMethodLeavesAnEmptyFile) {
