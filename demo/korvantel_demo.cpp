@@ -6,15 +6,17 @@
 // KORVANTEL_DEMO_ACTIONS a comma-separated list of things to do instead of or besides the
 // normal work: "exit=N", "crash", "idle" (touch nothing), "subfolder" (in the dictionary),
 // "huge" (a dictionary file too large for a zip archive), "link=TARGET" (a link to a folder,
-// in the installation folder) and "dictionary-link=TARGET" (a link to a file, in the
-// dictionary).
+// in the installation folder), "dictionary-link=TARGET" (a link to a file, in the
+// dictionary) and "sleep=MS" (wait that long before the work).
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -116,6 +118,8 @@ int main(int argc, char** argv) {
       fs::resize_file(folder / "vevivur" / "enorme.idx", 4ULL << 30);
     } else if (action.rfind("link=", 0) == 0) {
       fs::create_directory_symlink(action.substr(5), folder / "enllac");
+    } else if (action.rfind("sleep=", 0) == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(action.c_str() + 6)));
     } else if (action.rfind("dictionary-link=", 0) == 0) {
       fs::create_symlink(action.substr(16), folder / "vevivur" / "enllac.txt");
     }

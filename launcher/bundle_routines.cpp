@@ -1,8 +1,5 @@
 #include "launcher/bundle_routines.h"
 
-#include <memory>
-#include <vector>
-
 #include "launcher/text_encoding.h"
 #include "platform/exception.h"
 #include "platform/file_stream.h"
@@ -49,19 +46,17 @@ void PackFolder(const std::string& folder_utf8, const std::string& archive_utf8)
   const std::string archive = ToSystemCodePage(archive_utf8);
 
   zip::TZipper writer;
-  // Declared after the writer, so that the files close before it goes.
-  std::vector<std::unique_ptr<platform::TFileStream>> sources;
   constexpr std::uint32_t kNotAPlainFile =
       platform::kAttrDirectory | platform::kAttrSymLink | platform::kAttrVolumeId;
   for (const platform::FileInfo& found :
        platform::ListFolder(folder + "*", platform::Encoding::kSystemCodePage)) {
     // Only the files themselves: a subfolder's content or a link's target is not the user's.
     if ((found.attributes & kNotAPlainFile) != 0) continue;
-    sources.push_back(std::make_unique<platform::TFileStream>(folder + found.name,
-                                                              platform::FileMode::kOpenRead));
-    writer.Entries().AddStream(*sources.back(), found.name).SetDateTime(found.last_write);
+    // Opened by the writer one at a time, so that no limit on open files bounds a dictionary;
+    // each keeps its modification time.
+    writer.Entries().AddDiskFile(folder + found.name).SetArchiveFileName(found.name);
   }
-  if (sources.empty()) return;
+  if (writer.Entries().Count() == 0) return;
 
   // The new archive goes beside the old one and replaces it in one step once complete, so a
   // failure never costs the user the dictionary they had.
@@ -70,7 +65,6 @@ void PackFolder(const std::string& folder_utf8, const std::string& archive_utf8)
   partial.Close();  // the writer opens it again by name
   writer.SetFileName(partial.Path());
   writer.WriteArchive();
-  sources.clear();
   if (!partial.ReplaceTarget()) FailToCreate(archive);
 }
 

@@ -66,7 +66,14 @@ bool RemoveFolderTree(const std::string& folder_utf8, bool only_children) {
   // An empty name would make the current directory the tree.
   if (folder_utf8.empty()) return false;
   const std::string folder = CleanFolderName(folder_utf8);
-  return !folder.empty() && RemoveTree(folder, only_children);
+  if (folder.empty()) return false;
+  // A link in the folder's place is no tree of its own: only the link itself may go.
+  const std::string entry = folder.substr(0, folder.size() - 1);
+  const std::optional<FileInfo> info = QueryFile(entry, Encoding::kUtf8);
+  if (info && (info->attributes & kAttrSymLink) != 0) {
+    return !only_children && DeleteFileEntry(entry, Encoding::kUtf8);
+  }
+  return RemoveTree(folder, only_children);
 }
 
 }  // namespace platform

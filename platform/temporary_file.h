@@ -10,8 +10,10 @@ namespace platform {
 
 class TemporaryFile {
  public:
-  // Creates a file under a free name in the target's folder, open for reading and writing
-  // without sharing; not open when none could be created.
+  // Creates a file named after the target ("<target>.~N.tmp", the first free N) in its folder,
+  // open for reading and writing without sharing; not open when none could be created. Files of
+  // that pattern (and their ".tmp2" companions) that no process holds are leftovers of runs
+  // that were killed: they are reclaimed on the way.
   TemporaryFile(std::string target, Encoding encoding);
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;

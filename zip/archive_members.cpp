@@ -61,8 +61,7 @@ class RecordReader {
 
   void CheckName(const std::string& name) const {
     if (IsUnsafeName(name)) {
-      throw EZipError(
-          platform::Format(serrunsafename.text, name.c_str(), archive_name_.c_str()));
+      throw EZipError(platform::Format(serrunsafename.text, name.c_str(), archive_name_.c_str()));
     }
   }
 
@@ -114,8 +113,8 @@ std::vector<ArchiveMember> ReadCentralRecords(RecordReader& reader, const Direct
   std::vector<ArchiveMember> members(static_cast<std::size_t>(directory.count));
   std::int64_t position = directory.start;
   for (ArchiveMember& member : members) {
-    const CentralFileHeader header = ParseCentralFileHeader(
-        reader.ReadBytes<CentralFileHeader::kSize>(position, directory.end));
+    const CentralFileHeader header =
+        ParseCentralFileHeader(reader.ReadBytes<CentralFileHeader::kSize>(position, directory.end));
     reader.Require(header.signature == CentralFileHeader::kSignature);
     const std::int64_t name_position = position + std::int64_t{CentralFileHeader::kSize};
     member.central_name = reader.ReadName(name_position, header.file_name_length, directory.end);
@@ -149,8 +148,8 @@ void ReadLocalHeader(RecordReader& reader, const Directory& directory, ArchiveMe
   member.data_offset = name_position + header.file_name_length + header.extra_field_length;
   // A stored member's local header says how many bytes to copy, unless a data descriptor
   // after the data holds the sizes; the central record bounds everything else.
-  const bool local_size_rules = header.compression_method == kMethodStored &&
-                                (header.flags & kDataDescriptorFlag) == 0;
+  const bool local_size_rules =
+      header.compression_method == kMethodStored && (header.flags & kDataDescriptorFlag) == 0;
   member.data_size = local_size_rules ? header.compressed_size : central_compressed_size;
   reader.Require(member.data_offset + std::int64_t{member.data_size} <= directory.start);
   reader.Require(member.data_offset + std::int64_t{central_compressed_size} <= directory.start);
@@ -179,7 +178,8 @@ class MemberData : public platform::TStream {
 
   std::size_t Read(void* buffer, std::size_t count) override {
     const std::int64_t left = size_ - position_;
-    count = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count), left));
+    count =
+        static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count), left));
     if (count == 0) return 0;
     archive_.SetPosition(offset_ + position_);
     const std::size_t got = archive_.Read(buffer, count);

@@ -92,8 +92,7 @@ void TUnZipper::ExtractAll() {
   }
 }
 
-void TUnZipper::ExtractMember(platform::TStream& archive, const ArchiveMember& member,
-                              int index) {
+void TUnZipper::ExtractMember(platform::TStream& archive, const ArchiveMember& member, int index) {
   TZipFileEntry& entry = entries_.EntryAt(index);
   entry.SetArchiveFileName(member.name);
   entry.SetDiskFileName(member.name);

@@ -41,8 +41,8 @@ inline constexpr ZipMessage serrcorruptentry{"myzipper2.serrcorruptentry",
 inline constexpr ZipMessage serrunsafename{"myzipper2.serrunsafename",
                                            "Unsafe entry name \"%s\" in ZIP file %s"};
 // Arguments: the stored name, the archive path.
-inline constexpr ZipMessage serrencryptedentry{"myzipper2.serrencryptedentry",
-                                               "Encrypted entry \"%s\" in ZIP file %s is not supported"};
+inline constexpr ZipMessage serrencryptedentry{
+    "myzipper2.serrencryptedentry", "Encrypted entry \"%s\" in ZIP file %s is not supported"};
 // Argument: the archive path. Archives of more than 65,535 entries or 4 GiB need the extensions.
 inline constexpr ZipMessage serrzip64unsupported{"myzipper2.serrzip64unsupported",
                                                  "ZIP file %s needs ZIP64, which is not supported"};

@@ -26,10 +26,32 @@ bool DeleteFileEntry(const std::string& path, Encoding /*encoding*/) {
   return !resolved.empty() && ::unlink(resolved.c_str()) == 0;
 }
 
+namespace {
+
+// Waits until what the system holds of the file or folder `path` has reached the disk.
+bool Synchronize(const std::string& path, int flags) {
+  const int descriptor = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  const bool synchronized = ::fsync(descriptor) == 0;
+  ::close(descriptor);
+  return synchronized;
+}
+
+}  // namespace
+
+// The new data reach the disk before the name moves, and the move before this returns: after
+// a crash the target is either the old file or the complete new one.
 bool ReplaceFileAtomically(const std::string& from, const std::string& to, Encoding /*encoding*/) {
   const std::string source = posix::ResolvePath(from);
   const std::string target = posix::ResolvePath(to);
-  return !source.empty() && !target.empty() && std::rename(source.c_str(), target.c_str()) == 0;
+  if (source.empty() || target.empty() || !Synchronize(source, O_RDONLY) ||
+      std::rename(source.c_str(), target.c_str()) != 0) {
+    return false;
+  }
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  Synchronize(folder, O_RDONLY | O_DIRECTORY);  // the move is made; only its durability waits
+  return true;
 }
 
 bool SetLastWriteTime(const std::string& path, Encoding /*encoding*/, TDateTime local_time) {

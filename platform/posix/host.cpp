@@ -1,5 +1,6 @@
 // Process-level host services: arguments, environment, current directory, waiting, and the
 // failure report's output.
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -58,9 +59,19 @@ std::optional<std::string> EnvironmentVariable(std::string_view name) {
   return std::nullopt;
 }
 
+// Never a folder other users can write to, such as a shared /tmp: one of them could plant an
+// installation there for the launcher to run. TMPDIR is the user's own choice.
 std::string FallbackTempFolder() {
-  const char* folder = std::getenv("TMPDIR");
-  return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+  for (const char* name : {"TMPDIR", "XDG_RUNTIME_DIR"}) {
+    const char* folder = std::getenv(name);
+    if (folder != nullptr && *folder != '\0') return folder;
+  }
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') {
+    const passwd* user = ::getpwuid(::getuid());
+    home = user != nullptr ? user->pw_dir : nullptr;
+  }
+  return home != nullptr && *home != '\0' ? std::string(home) + "/.cache" : std::string();
 }
 
 std::string CommandLineArgument(std::size_t index) {

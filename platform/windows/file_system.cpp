@@ -37,8 +37,24 @@ bool DeleteFileEntry(const std::string& path, Encoding encoding) {
   return windows::CallWithPath(path, encoding, ::DeleteFileA, ::DeleteFileW) != FALSE;
 }
 
-// A target that exists in another case keeps its stored spelling, as on every host.
+// The new data reach the disk before the name moves, and the move before this returns: after
+// a crash the target is either the old file or the complete new one. A target that exists in
+// another case keeps its stored spelling, as on every host.
 bool ReplaceFileAtomically(const std::string& from, const std::string& to, Encoding encoding) {
+  {
+    // Closed before the move: a file held open without delete sharing cannot move.
+    const windows::UniqueHandle source(windows::NullWhenInvalid(windows::CallWithPath(
+        from, encoding,
+        [](const char* name) {
+          return ::CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        },
+        [](const wchar_t* name) {
+          return ::CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        })));
+    if (!source || !::FlushFileBuffers(source.get())) return false;
+  }
   std::string target = to;
   if (const std::optional<std::string> stored = windows::StoredName(to, encoding)) {
     target = ExtractFilePath(to) + *stored;

@@ -13,7 +13,9 @@ and hands on the failure report, which the message box shows to nobody without a
 
 import ntpath
 import os
+import resource
 import shutil
+import struct
 import subprocess
 import tempfile
 import unittest
@@ -94,7 +96,8 @@ class LauncherRun(unittest.TestCase):
         self.install_dir = os.path.join(self.temp, "korvantel42")
         self.record_path = os.path.join(base, "record.txt")
 
-    def run_launcher(self, *args, actions="", temp=None, tmp=None):
+    def launcher_command(self, args, actions="", temp=None, tmp=None):
+        """The command line and environment of a launcher run in the launcher folder."""
         env = {k: v for k, v in os.environ.items() if k not in ("TEMP", "TMP", "TMPDIR")}
         temp = self.temp if temp is None else temp
         env["KORVANTEL_DEMO_RECORD"] = program_path(self.record_path)
@@ -108,8 +111,17 @@ class LauncherRun(unittest.TestCase):
             if tmp is not None:
                 env["TMP"] = tmp
             command = [LAUNCHER, *args]
+        return command, env
+
+    def run_launcher(self, *args, actions="", temp=None, tmp=None, preexec_fn=None):
+        command, env = self.launcher_command(args, actions, temp, tmp)
         return subprocess.run(command, cwd=self.launcher_dir, env=env, capture_output=True,
-                              timeout=120)
+                              timeout=300, preexec_fn=preexec_fn)
+
+    def start_launcher(self, *args, actions=""):
+        command, env = self.launcher_command(args, actions)
+        return subprocess.Popen(command, cwd=self.launcher_dir, env=env, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
 
     @staticmethod
     def report(result):
@@ -306,6 +318,158 @@ class Links(LauncherRun):
         with zipfile.ZipFile(self.user_file("vevivur.zip")) as archive:
             self.assertEqual(archive.namelist(), ["entrades.txt"])
         self.assertEqual(read_file(os.path.join(outside, "secret.txt")), b"not for the archive")
+
+
+def dictionary_with_folder():
+    """What zipping the dictionary folder itself gives: a folder entry and names below it."""
+    return {"vevivur/": b"", "vevivur/entrades.txt": b"entrada 1: propia\n"}
+
+
+def archive_counting(path, count):
+    """Three entries, and an end record whose counts say `count`."""
+    make_zip(path, {"a.txt": "a", "b.txt": "b", "entrades.txt": "e\n"})
+    with open(path, "r+b") as f:
+        f.seek(-22 + 8, os.SEEK_END)
+        f.write(struct.pack("<HH", count, count))
+
+
+def archive_sharing_one_entry(path):
+    """A second central record that points at the first entry's local record and data."""
+    make_zip(path, {"entrades.txt": "e\n", "b.txt": "b"})
+    with open(path, "r+b") as f:
+        data = bytearray(f.read())
+    second = data.rindex(b"PK\x01\x02")
+    data[second + 42:second + 46] = struct.pack("<I", 0)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def zip64_archive(path):
+    """An archive of more than 65,535 entries, as Python's zipfile writes it (ZIP64)."""
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_STORED) as archive:
+        for i in range(65536):
+            archive.writestr("e%05d" % i, b"")
+
+
+class UserDictionary(LauncherRun):
+    """The user's dictionary survives what users and others do to it."""
+
+    def user_dictionary(self, files):
+        path = self.user_file("vevivur.zip")
+        if callable(files):
+            files(path)
+        else:
+            make_zip(path, files)
+        return read_file(path)
+
+    def test_an_archive_the_launcher_cannot_keep_is_refused_and_kept(self):
+        cases = [
+            ("zipped with its folder", dictionary_with_folder(),
+             'ELaunchError : The dictionary "%s" holds "vevivur/"'),
+            ("a name with a separator", {"sub\\entrades.txt": "x"},
+             'ELaunchError : The dictionary "%s" holds "sub\\entrades.txt"'),
+            ("a count short of the records", lambda path: archive_counting(path, 1),
+             "EZipError : Corrupt ZIP file %s"),
+            ("entries sharing their data", archive_sharing_one_entry,
+             "EZipError : Corrupt ZIP file %s"),
+            ("a device name", {"entrades.txt": "e\n", "NUL": "to the device"},
+             'EZipError : Unsafe entry name "NUL" in ZIP file %s'),
+            ("a device name with an extension", {"con.txt": "to the device"},
+             'EZipError : Unsafe entry name "con.txt" in ZIP file %s'),
+        ]
+        if not UNDER_WINE:
+            cases.append(("more than 65,535 entries", zip64_archive,
+                          "EZipError : ZIP file %s needs ZIP64, which is not supported"))
+        for label, files, message in cases:
+            with self.subTest(label):
+                self.use_fresh_folders("user", "temp")
+                before = self.user_dictionary(files)
+                result = self.run_launcher()
+                # The path as the launcher forms it: its folder and the name.
+                self.assert_failed(result, message % (program_path(self.launcher_dir) +
+                                                      "\\vevivur.zip"))
+                self.assertEqual(read_file(self.user_file("vevivur.zip")), before)
+                self.assertEqual(os.listdir(self.launcher_dir), ["vevivur.zip"])
+                self.assertFalse(os.path.exists(self.record_path), "the application ran")
+
+    def test_a_link_at_the_installation_folder_is_not_followed(self):
+        outside = os.path.join(self.root, "outside")
+        os.mkdir(outside)
+        with open(os.path.join(outside, "precious.txt"), "wb") as f:
+            f.write(b"keep me")
+        os.symlink(outside, self.install_dir)
+        before = self.user_dictionary({"entrades.txt": "e\n"})
+        result = self.run_launcher()
+        self.assertEqual(result.returncode, 217)
+        # The folder as the launcher forms it: TEMP, a delimiter, and "\\korvantel42".
+        self.assertIn("ELaunchError : The installation folder \"%s\\\\korvantel42\" is a link"
+                      % program_path(self.temp), self.report(result))
+        self.assertEqual(os.listdir(outside), ["precious.txt"])
+        self.assertEqual(read_file(os.path.join(outside, "precious.txt")), b"keep me")
+        self.assertEqual(read_file(self.user_file("vevivur.zip")), before)
+        self.assertFalse(os.path.exists(self.record_path), "the application ran")
+
+    def test_two_launchers_at_once_never_replace_the_dictionary(self):
+        original = {"entrades.txt": "entrada 1: propia\n", "altres.txt": "x" * 1000}
+        rounds = 5 if UNDER_WINE else 50
+        for round_number in range(rounds):
+            with self.subTest(round=round_number):
+                self.use_fresh_folders("user", "temp")
+                self.user_dictionary(original)
+                runs = [self.start_launcher(actions="sleep=100") for _ in range(2)]
+                results = [(run.wait(timeout=300), run.communicate()) for run in runs]
+                codes = sorted(code for code, _ in results)
+                self.assertIn(codes, ([0, 0], [0, 217]))
+                for code, (stdout, stderr) in results:
+                    if code == 217:
+                        report = self.report(subprocess.CompletedProcess([], code, stdout, stderr))
+                        self.assertIn("is in use by another launcher", report)
+                with zipfile.ZipFile(self.user_file("vevivur.zip")) as archive:
+                    self.assertEqual(sorted(archive.namelist()), ["altres.txt", "entrades.txt"])
+                    self.assertEqual(archive.read("altres.txt"), b"x" * 1000)
+                    lines = archive.read("entrades.txt").decode().splitlines()
+                    self.assertEqual(lines[0], "entrada 1: propia")
+                    self.assertEqual(len(lines), 1 + codes.count(0))
+                self.assertFalse(os.path.exists(self.install_dir))
+
+    def test_leftovers_of_a_killed_pack_are_reclaimed(self):
+        self.user_dictionary({"entrades.txt": "entrada 1: propia\n"})
+        for leftover in ("vevivur.zip.~0.tmp", "vevivur.zip.~0.tmp2", "vevivur.zip.~1.tmp"):
+            with open(self.user_file(leftover), "wb") as f:
+                f.write(b"left by a launcher that was killed while packing")
+        self.assert_succeeded(self.run_launcher())
+        self.assertEqual(sorted(os.listdir(self.launcher_dir)), ["trad_dyn.pl", "vevivur.zip"])
+        with zipfile.ZipFile(self.user_file("vevivur.zip")) as archive:
+            self.assertIsNone(archive.testzip())
+
+    @unittest.skipIf(UNDER_WINE, "the open-file limit is the host's")
+    def test_a_dictionary_of_5000_files_packs_within_the_usual_open_file_limit(self):
+        files = {"d%04d.txt" % i: "file %d\n" % i for i in range(5000)}
+        files["entrades.txt"] = "entrada 1: propia\n"
+        self.user_dictionary(files)
+
+        def usual_limit():
+            resource.setrlimit(resource.RLIMIT_NOFILE, (1024, 1024))
+
+        self.assert_succeeded(self.run_launcher(preexec_fn=usual_limit))
+        with zipfile.ZipFile(self.user_file("vevivur.zip")) as archive:
+            self.assertEqual(len(archive.namelist()), 5001)
+            self.assertEqual(archive.read("d4321.txt"), b"file 4321\n")
+
+    def test_the_times_the_archive_held_survive_a_round_trip(self):
+        path = self.user_file("vevivur.zip")
+        with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
+            for name, stamp in (("a.txt", (2021, 3, 4, 5, 6, 6)),
+                                ("b.txt", (1999, 12, 31, 23, 59, 58)),
+                                ("entrades.txt", (2000, 1, 1, 0, 0, 0))):
+                archive.writestr(zipfile.ZipInfo(name, stamp), name * 10)
+        self.assert_succeeded(self.run_launcher())
+        with zipfile.ZipFile(path) as archive:
+            stamps = {info.filename: info.date_time for info in archive.infolist()}
+        self.assertEqual(stamps["a.txt"], (2021, 3, 4, 5, 6, 6))
+        self.assertEqual(stamps["b.txt"], (1999, 12, 31, 23, 59, 58))
+        # Edited by the application: the time of its edit.
+        self.assertGreaterEqual(stamps["entrades.txt"][0], 2024)
 
 
 class FolderNames(LauncherRun):

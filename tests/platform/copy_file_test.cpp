@@ -48,14 +48,26 @@ TEST_F(CopyFileTest, ADestinationInAnotherCaseIsReplacedInPlace) {
   EXPECT_EQ(ReadTextFile(Destination()), "new");
 }
 
-TEST_F(CopyFileTest, AFileThatHoldsTheTemporaryNameIsNeverTouched) {
+// Files of the temporary names that a killed run left go; one another process holds open, and
+// anything that is not a plain file, stay.
+TEST_F(CopyFileTest, LeftoversOfTheTemporaryNameAreReclaimedAndLiveOnesKept) {
   WriteTextFile(Source(), "new");
-  const std::string taken = Destination() + ".~0.tmp";
-  WriteTextFile(taken, "left by someone else");
+  const std::string held = Destination() + ".~0.tmp";
+  WriteTextFile(held, "being written by someone else");
+  const NativeFile holder =
+      NativeFile::Open(held, Encoding::kUtf8, FileAccess::kRead, FileShare::kExclusive);
+  ASSERT_TRUE(holder.IsOpen());
+  for (const char* leftover : {".~1.tmp", ".~1.tmp2", ".~3.tmp"}) {
+    WriteTextFile(Destination() + leftover, "left by a killed run");
+  }
+  std::filesystem::create_directory(Destination() + ".~2.tmp");
+
   EXPECT_TRUE(CopyFileContents(Source(), Destination(), kCopyOverwrite));
   EXPECT_EQ(ReadTextFile(Destination()), "new");
-  EXPECT_EQ(ReadTextFile(taken), "left by someone else");
-  EXPECT_EQ(NamesIn(folder_.Path()).size(), 3u);
+  EXPECT_EQ(ReadTextFile(held), "being written by someone else");
+  EXPECT_EQ(NamesIn(folder_.Path()),
+            (std::vector<std::string>{"destination.bin", "destination.bin.~0.tmp",
+                                      "destination.bin.~2.tmp", "source.bin"}));
 }
 
 TEST_F(CopyFileTest, WithoutOverwriteAnExistingDestinationStays) {

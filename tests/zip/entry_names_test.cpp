@@ -48,19 +48,18 @@ INSTANTIATE_TEST_SUITE_P(
     Names, DeviceSegmentTest,
     testing::Values(NameCase{"CON", true}, NameCase{"con", true}, NameCase{"Nul.txt", true},
                     NameCase{"prn.tar.gz", true}, NameCase{"a/AUX", true},
-                    NameCase{"a\\COM1.log", true}, NameCase{"COM9", true},
-                    NameCase{"lpt1", true}, NameCase{"LPT9.x", true}, NameCase{"CON.", true},
-                    NameCase{"CON ", true}, NameCase{"con .txt", true},
-                    NameCase{"NUL...", true}, NameCase{"CONIN$", true},
+                    NameCase{"a\\COM1.log", true}, NameCase{"COM9", true}, NameCase{"lpt1", true},
+                    NameCase{"LPT9.x", true}, NameCase{"CON.", true}, NameCase{"CON ", true},
+                    NameCase{"con .txt", true}, NameCase{"NUL...", true}, NameCase{"CONIN$", true},
                     NameCase{"conout$.txt", true}, NameCase{"dir/file:CON", true},
                     NameCase{"CON/x.txt", true}, NameCase{"COM\xB9", true},
                     NameCase{"LPT\xB3.txt", true},
                     // Names that only look like one.
                     NameCase{"CONSOLE", false}, NameCase{"icon.txt", false},
                     NameCase{"COM10", false}, NameCase{"COM0", false}, NameCase{"LPT", false},
-                    NameCase{" CON", false}, NameCase{"CON_", false},
-                    NameCase{"a/nul2.txt", false}, NameCase{"AUXILIARY.dat", false},
-                    NameCase{"", false}, NameCase{"x.CON", false}));
+                    NameCase{" CON", false}, NameCase{"CON_", false}, NameCase{"a/nul2.txt", false},
+                    NameCase{"AUXILIARY.dat", false}, NameCase{"", false},
+                    NameCase{"x.CON", false}));
 
 }  // namespace
 }  // namespace zip

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <optional>
-#include <tuple>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "codec_support.h"
@@ -345,20 +345,20 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"CountsThatDisagree", WithEnd([](auto& end) { end.total_entries = 3; })},
         CorruptCase{"DirectorySizeShort", WithEnd([](auto& end) { end.directory_size -= 1; })},
         CorruptCase{"DirectorySizeLong", WithEnd([](auto& end) { end.directory_size += 1; })},
-        CorruptCase{"DirectoryOffsetShort",
-                    WithEnd([](auto& end) { end.directory_offset -= 1; })},
+        CorruptCase{"DirectoryOffsetShort", WithEnd([](auto& end) { end.directory_offset -= 1; })},
         CorruptCase{"SpansDisks", WithEnd([](auto& end) { end.disk_number = 1; })},
         // Entries that share their local record or data: a small archive would expand to
         // any size.
         CorruptCase{"TwoEntriesOfOneLocalRecord",
                     WithCentral([](auto& central) { central.local_header_offset = 0; })},
-        CorruptCase{"DataRunningIntoTheNextEntry",
-                    Built({.entries = {{.name = "a.txt",
-                                        .content = "aaaa",
-                                        .edit_local = [](auto& local) { local.compressed_size = 40; },
-                                        .edit_central =
-                                            [](auto& central) { central.compressed_size = 40; }},
-                                       {.name = "b.txt", .content = std::string(40, 'b')}}})},
+        CorruptCase{
+            "DataRunningIntoTheNextEntry",
+            Built({.entries = {{.name = "a.txt",
+                                .content = "aaaa",
+                                .edit_local = [](auto& local) { local.compressed_size = 40; },
+                                .edit_central =
+                                    [](auto& central) { central.compressed_size = 40; }},
+                               {.name = "b.txt", .content = std::string(40, 'b')}}})},
         CorruptCase{"CentralRecordWithoutItsSignature",
                     WithCentral([](auto& central) { central.signature = 0x04034B50; })},
         CorruptCase{"CentralNamePastTheEnd",
@@ -591,17 +591,20 @@ TEST_F(UnZipperTest, AnEncryptedEntryIsRefusedBeforeAnythingIsExtracted) {
 
 // The file keeps its entry's time, so that an archive survives a round trip through a folder.
 TEST_F(UnZipperTest, EachFileGetsItsEntrysModificationTime) {
-  Save({.entries = {{.name = "a.txt", .content = "a", .edit_local = [](auto& local) {
-                       local.last_mod_date = 0x5264;  // 2021-03-04
-                       local.last_mod_time = 0x28C3;  // 05:06:06
-                     }},
+  Save({.entries = {{.name = "a.txt",
+                     .content = "a",
+                     .edit_local =
+                         [](auto& local) {
+                           local.last_mod_date = 0x5264;  // 2021-03-04
+                           local.last_mod_time = 0x28C3;  // 05:06:06
+                         }},
                     {.name = "b.txt", .content = "b", .edit_local = [](auto& local) {
                        local.last_mod_date = 0x279F;  // 1999-12-31
                        local.last_mod_time = 0xBF7D;  // 23:59:58
                      }}}});
   Extract();
-  for (const auto& [name, date, time] : {std::tuple{"a.txt", 0x5264, 0x28C3},
-                                         std::tuple{"b.txt", 0x279F, 0xBF7D}}) {
+  for (const auto& [name, date, time] :
+       {std::tuple{"a.txt", 0x5264, 0x28C3}, std::tuple{"b.txt", 0x279F, 0xBF7D}}) {
     const std::optional<platform::FileInfo> info =
         platform::QueryFile(OutputPath() + "/" + name, platform::Encoding::kSystemCodePage);
     ASSERT_TRUE(info) << name;

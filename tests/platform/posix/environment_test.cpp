@@ -11,19 +11,22 @@ namespace {
 using testing::EnvironmentGuard;
 using Value = std::optional<std::string>;
 
-TEST(TempFolderTest, TakesTempThenTmpThenTheHostsOwn) {
+// Without TEMP and TMP the folder is one of the user's own, never a shared /tmp where another
+// user could plant an installation.
+TEST(TempFolderTest, TakesTempThenTmpThenTheUsersOwn) {
   const struct {
-    Value temp, tmp, tmpdir;
+    Value temp, tmp, tmpdir, runtime, home;
     const char* folder;
   } cases[] = {
-      {"/t/temp", "/t/tmp", "/t/dir", "/t/temp\\"},
-      {"", "/t/tmp", "/t/dir", "/t/tmp\\"},
-      {std::nullopt, "C:\\Temp", "/t/dir", "C:\\Temp\\"},
-      {"/ends/in/slash/", std::nullopt, std::nullopt, "/ends/in/slash/"},
-      {"C:\\Temp\\", std::nullopt, std::nullopt, "C:\\Temp\\"},
-      {"", "", "/t/dir", "/t/dir\\"},
-      {std::nullopt, std::nullopt, "", "/tmp\\"},
-      {std::nullopt, std::nullopt, std::nullopt, "/tmp\\"},
+      {"/t/temp", "/t/tmp", "/t/dir", "/run/u", "/h", "/t/temp\\"},
+      {"", "/t/tmp", "/t/dir", "/run/u", "/h", "/t/tmp\\"},
+      {std::nullopt, "C:\\Temp", "/t/dir", "/run/u", "/h", "C:\\Temp\\"},
+      {"/ends/in/slash/", std::nullopt, std::nullopt, "/run/u", "/h", "/ends/in/slash/"},
+      {"C:\\Temp\\", std::nullopt, std::nullopt, "/run/u", "/h", "C:\\Temp\\"},
+      {"", "", "/t/dir", "/run/u", "/h", "/t/dir\\"},
+      {std::nullopt, std::nullopt, "", "/run/u", "/h", "/run/u\\"},
+      {std::nullopt, std::nullopt, std::nullopt, std::nullopt, "/h", "/h/.cache\\"},
+      {std::nullopt, std::nullopt, std::nullopt, "", "/home/u/", "/home/u//.cache\\"},
   };
   for (const auto& c : cases) {
     EnvironmentGuard environment;
@@ -33,6 +36,8 @@ TEST(TempFolderTest, TakesTempThenTmpThenTheHostsOwn) {
     environment.Set("TEMP", c.temp);
     environment.Set("TMP", c.tmp);
     environment.Set("TMPDIR", c.tmpdir);
+    environment.Set("XDG_RUNTIME_DIR", c.runtime);
+    environment.Set("HOME", c.home);
     EXPECT_EQ(TempFolder(), c.folder)
         << c.temp.value_or("(none)") << " " << c.tmp.value_or("(none)");
   }

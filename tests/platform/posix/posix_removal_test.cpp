@@ -35,6 +35,22 @@ TEST_F(PosixRemovalTest, LinksAreRemovedAndNeverFollowed) {
   EXPECT_EQ(testing::ReadTextFile(outside / "keep.txt"), "mine");
 }
 
+// A link in the tree's own place is no tree: the link goes (or stays, for the children alone),
+// and what it points to is never emptied.
+TEST_F(PosixRemovalTest, ALinkInTheFoldersPlaceIsRemovedWithoutFollowingIt) {
+  const fs::path outside = folder_.Path() / "outside";
+  fs::create_directory(outside);
+  WriteTextFile(outside / "keep.txt", "mine");
+  const fs::path link = folder_.Path() / "installation";
+  for (const bool only_children : {true, false}) {
+    fs::create_directory_symlink(outside, link);
+    EXPECT_EQ(RemoveFolderTree(link.string() + "\\", only_children), !only_children);
+    EXPECT_EQ(fs::is_symlink(fs::symlink_status(link)), only_children);
+    EXPECT_EQ(NamesIn(outside), std::vector<std::string>{"keep.txt"});
+    fs::remove(link);
+  }
+}
+
 // As root, permission bits bind nobody; for a while the test acts as an ordinary user.
 class UnprivilegedScope {
  public:
