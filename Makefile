@@ -37,6 +37,10 @@ test:
 	cmake --preset sanitize
 	cmake --build --preset sanitize
 	ctest --preset sanitize
+	cmake --preset tsan
+	cmake --build --preset tsan --target zip_tests
+	TSAN_OPTIONS=suppressions=tests/tsan.supp build/tsan/tests/zip/zip_tests \
+	  --gtest_filter='Archives/ThreadsTest.*:Threads/OrderedWorkTest.*'
 	@$(MAKE) --no-print-directory test-windows
 
 # The 32-bit Windows build's tests under 32-bit wine, the product itself among them: the

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -20,10 +21,11 @@ bool FileIsPresent(const std::string& path);
 // Creates the folder and every missing folder above it; false when one cannot be created.
 // An empty name raises EInOutError "Cannot create empty directory".
 bool MakeFolderChain(const std::string& folder_utf8);
-bool ForceDirectories(const std::string& folder);  // the same, system code page
+// The same, system code page; `created`, when given, receives each folder it made, in order.
+bool ForceDirectories(const std::string& folder, std::vector<std::string>* created = nullptr);
 // Walks `path` from its start and creates the missing folder at each separator; stops
-// silently at the first one that cannot be created. System code page.
-void CreateFolderWalk(const std::string& path);
+// silently at the first one that cannot be created. System code page. `created` as above.
+void CreateFolderWalk(const std::string& path, std::vector<std::string>* created = nullptr);
 
 // Deletes one file (or link); false when it did not. UTF-8.
 bool RemoveFile(const std::string& path_utf8);

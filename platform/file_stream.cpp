@@ -20,6 +20,12 @@ std::size_t TFileStream::Read(void* buffer, std::size_t count) {
   return *got;
 }
 
+std::size_t TFileStream::ReadAt(std::int64_t position, void* buffer, std::size_t count) {
+  const auto got = file_.ReadAt(position, buffer, count);
+  if (!got) throw EReadError(kStreamReadError);
+  return *got;
+}
+
 std::size_t TFileStream::Write(const void* buffer, std::size_t count) {
   return file_.Write(buffer, count).value_or(0);
 }

@@ -19,6 +19,8 @@ class TFileStream : public TStream {
   TFileStream(std::string file_name, FileMode mode);
 
   std::size_t Read(void* buffer, std::size_t count) override;
+  // Safe to call from several threads at once.
+  std::size_t ReadAt(std::int64_t position, void* buffer, std::size_t count) override;
   std::size_t Write(const void* buffer, std::size_t count) override;
   std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override;
 

@@ -1,4 +1,6 @@
 // Current, temporary and created folders.
+#include <vector>
+
 #include "platform/exception.h"
 #include "platform/file_operations.h"
 #include "platform/folder_part.h"
@@ -14,20 +16,26 @@ bool IsFolder(const std::string& path, Encoding encoding) {
   return info && (info->attributes & kAttrDirectory) != 0;
 }
 
-bool CreateMissingFolders(std::string_view folder, Encoding encoding) {
+bool CreateMissingFolders(std::string_view folder, Encoding encoding,
+                          std::vector<std::string>* created) {
   while (!folder.empty() && IsPathDelimiter(folder.back())) folder.remove_suffix(1);
   if (folder.empty()) return true;  // a root
   const std::string name(folder);
   if (IsFolder(name, encoding)) return true;
   const std::string_view parent = FolderPartOf(folder);
-  if (!parent.empty() && !CreateMissingFolders(parent, encoding)) return false;
-  // Another process (a second launcher) may have created it in the meantime.
-  return CreateFolder(name, encoding) || IsFolder(name, encoding);
+  if (!parent.empty() && !CreateMissingFolders(parent, encoding, created)) return false;
+  if (CreateFolder(name, encoding)) {
+    if (created != nullptr) created->push_back(name);
+    return true;
+  }
+  // Another thread or process may have created it in the meantime.
+  return IsFolder(name, encoding);
 }
 
-bool ForceFolderChain(const std::string& folder, Encoding encoding) {
+bool ForceFolderChain(const std::string& folder, Encoding encoding,
+                      std::vector<std::string>* created) {
   if (folder.empty()) throw EInOutError(kCannotCreateEmptyDirectory);
-  return CreateMissingFolders(folder, encoding);
+  return CreateMissingFolders(folder, encoding, created);
 }
 
 }  // namespace
@@ -47,19 +55,21 @@ std::string TempFolder() {
 }
 
 bool MakeFolderChain(const std::string& folder_utf8) {
-  return ForceFolderChain(folder_utf8, Encoding::kUtf8);
+  return ForceFolderChain(folder_utf8, Encoding::kUtf8, nullptr);
 }
 
-bool ForceDirectories(const std::string& folder) {
-  return ForceFolderChain(folder, Encoding::kSystemCodePage);
+bool ForceDirectories(const std::string& folder, std::vector<std::string>* created) {
+  return ForceFolderChain(folder, Encoding::kSystemCodePage, created);
 }
 
-void CreateFolderWalk(const std::string& path) {
+void CreateFolderWalk(const std::string& path, std::vector<std::string>* created) {
   for (std::size_t at = 1; at < path.size(); ++at) {
     if (!IsPathDelimiter(path[at]) || IsPathDelimiter(path[at - 1])) continue;
     const std::string folder = path.substr(0, at);
-    if (!IsFolder(folder, Encoding::kSystemCodePage) &&
-        !CreateFolder(folder, Encoding::kSystemCodePage)) {
+    if (IsFolder(folder, Encoding::kSystemCodePage)) continue;
+    if (CreateFolder(folder, Encoding::kSystemCodePage)) {
+      if (created != nullptr) created->push_back(folder);
+    } else if (!IsFolder(folder, Encoding::kSystemCodePage)) {  // not made meanwhile by another
       return;
     }
   }

@@ -58,6 +58,8 @@ class NativeFile {
   // These give std::nullopt when the system reports an error.
   std::optional<std::size_t> Read(void* buffer, std::size_t count);
   std::optional<std::size_t> Write(const void* buffer, std::size_t count);
+  // Reads at `offset` without using the file's position: several threads may read at once.
+  std::optional<std::size_t> ReadAt(std::int64_t offset, void* buffer, std::size_t count);
   std::optional<std::int64_t> Seek(std::int64_t offset, int whence);  // 0 start, 1 current, 2 end
   // The file's last-write time in local time; nothing when the system cannot tell.
   std::optional<TDateTime> LastWriteTime() const;

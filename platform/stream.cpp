@@ -14,6 +14,11 @@ std::int64_t TStream::Size() {
   return size;
 }
 
+std::size_t TStream::ReadAt(std::int64_t position, void* buffer, std::size_t count) {
+  SetPosition(position);
+  return Read(buffer, count);
+}
+
 void TStream::ReadBuffer(void* buffer, std::size_t count) {
   auto* bytes = static_cast<unsigned char*>(buffer);
   std::size_t done = 0;

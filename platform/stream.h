@@ -23,6 +23,10 @@ class TStream {
   virtual std::int64_t Seek(std::int64_t offset, SeekOrigin origin) = 0;
   virtual std::int64_t Size();
 
+  // Reads at `position` (not moved): gives the count read, 0 at the end. Streams that several
+  // threads may read at once (files) answer without a shared position; others seek and read.
+  virtual std::size_t ReadAt(std::int64_t position, void* buffer, std::size_t count);
+
   std::int64_t Position() { return Seek(0, SeekOrigin::kCurrent); }
   void SetPosition(std::int64_t position) { Seek(position, SeekOrigin::kBeginning); }
 

@@ -181,8 +181,7 @@ class MemberData : public platform::TStream {
     count =
         static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count), left));
     if (count == 0) return 0;
-    archive_.SetPosition(offset_ + position_);
-    const std::size_t got = archive_.Read(buffer, count);
+    const std::size_t got = archive_.ReadAt(offset_ + position_, buffer, count);
     position_ += static_cast<std::int64_t>(got);
     return got;
   }

@@ -50,9 +50,10 @@ using DecompressorFactory = std::function<std::unique_ptr<TDeCompressor>(
     std::uint16_t method, platform::TStream& data, platform::TStream& sink)>;
 
 // Writes the member's bytes to `sink`: its stored data, or its data decompressed, which can
-// read nothing beyond the data the member owns. Raises EZipError serrcorruptentry when the
-// bytes differ in count or CRC-32 from the central record; no byte beyond the recorded size
-// reaches the sink.
+// read nothing beyond the data the member owns. Reads the archive only through ReadAt, so
+// members of one archive may be expanded on several threads at once. Raises EZipError
+// serrcorruptentry when the bytes differ in count or CRC-32 from the central record; no byte beyond
+// the recorded size reaches the sink.
 void ExpandMember(platform::TStream& archive, const std::string& archive_name,
                   const ArchiveMember& member, platform::TStream& sink,
                   const DecompressorFactory& make_decompressor);

@@ -1,5 +1,8 @@
 #include "zip/unzipper.h"
 
+#include <string_view>
+#include <unordered_set>
+
 #include "platform/exception.h"
 #include "platform/file_operations.h"
 #include "platform/native.h"
@@ -7,6 +10,7 @@
 #include "zip/dos_datetime.h"
 #include "zip/flag_scope.h"
 #include "zip/inflater.h"
+#include "zip/ordered_work.h"
 #include "zip/zip_error.h"
 
 namespace zip {
@@ -47,7 +51,45 @@ std::string OutputNameOf(const std::string& name) {
   return name;
 }
 
+// Archives smaller than this are extracted on one thread: starting threads would cost more
+// than they save.
+constexpr std::int64_t kSmallWork = 256 * 1024;
+
+// Output names as the file system tells them apart: without regard to case, either separator.
+std::string FileSystemKey(std::string_view name) {
+  std::string key;
+  for (const char c : name) {
+    const char folded =
+        c == '\\' ? '/' : (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    if (folded == '/' && !key.empty() && key.back() == '/') continue;
+    key += folded;
+  }
+  return key;
+}
+
+// True when two names are one file, or one names a file where another needs a folder.
+bool NamesCollide(const std::vector<std::string>& names) {
+  std::unordered_set<std::string> files;
+  for (const std::string& name : names) {
+    if (!files.insert(FileSystemKey(name)).second) return true;
+  }
+  for (const std::string& file : files) {
+    for (std::size_t slash = file.find('/'); slash != std::string::npos;
+         slash = file.find('/', slash + 1)) {
+      if (files.contains(file.substr(0, slash))) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+void TUnZipper::MemberOutput::Undo() const {
+  if (!file.empty()) platform::DeleteFileEntry(file, platform::Encoding::kSystemCodePage);
+  for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+    platform::RemoveEmptyFolder(*it, platform::Encoding::kSystemCodePage);
+  }
+}
 
 void TUnZipper::SetFileName(std::string file_name) {
   if (extracting_) throw EZipError(serrfilechange.text);
@@ -80,19 +122,47 @@ void TUnZipper::ExtractAll() {
   const bool every_entry = file_names_.Empty();
   platform::TFileStream archive(file_name_, platform::FileMode::kOpenRead);
   const std::vector<ArchiveMember> members = ReadArchiveMembers(archive, archive.FileName());
-  for (const ArchiveMember& member : members) {
-    TZipFileEntry& entry = entries_.Add();
-    entry.SetHeaderOffset(static_cast<std::int32_t>(member.local_header_offset));
-    entry.SetArchiveFileName(member.central_name);
-  }
+  std::vector<int> selected;
   for (std::size_t i = 0; i < members.size(); ++i) {
+    TZipFileEntry& entry = entries_.Add();
+    entry.SetHeaderOffset(static_cast<std::int32_t>(members[i].local_header_offset));
+    entry.SetArchiveFileName(members[i].central_name);
     if (every_entry || file_names_.IndexOf(members[i].central_name) >= 0) {
-      ExtractMember(archive, members[i], static_cast<int>(i));
+      selected.push_back(static_cast<int>(i));
     }
   }
+  std::vector<MemberOutput> outputs(selected.size());
+  const auto member_of = [&](int k) { return selected[static_cast<std::size_t>(k)]; };
+  RunInOrder(
+      static_cast<int>(selected.size()), ThreadsFor(members, selected),
+      [&](int k) {
+        ExtractMember(archive, members[static_cast<std::size_t>(member_of(k))], member_of(k),
+                      outputs[static_cast<std::size_t>(k)]);
+      },
+      [](int) {}, [&](int k) { outputs[static_cast<std::size_t>(k)].Undo(); });
 }
 
-void TUnZipper::ExtractMember(platform::TStream& archive, const ArchiveMember& member, int index) {
+int TUnZipper::ThreadsFor(const std::vector<ArchiveMember>& members,
+                          const std::vector<int>& selected) const {
+  // The handler's calls come in entry order from this thread, and the override makes every
+  // file entry the same file: both need the entries one after the other.
+  if (threads_ == 1 || on_entry_start_ || !OutputNameOverride.empty()) return 1;
+  std::int64_t work = 0;
+  std::vector<std::string> names;
+  for (const int index : selected) {
+    const ArchiveMember& member = members[static_cast<std::size_t>(index)];
+    work += member.uncompressed_size;
+    if (!member.IsFolder()) names.push_back(OutputNameOf(member.name));
+  }
+  if (selected.size() < 2 || work < kSmallWork) return 1;
+  // Entries that write the same file, or a file where another puts a folder, depend on their
+  // order.
+  if (NamesCollide(names)) return 1;
+  return threads_ == 0 ? DefaultThreadCount() : threads_;
+}
+
+void TUnZipper::ExtractMember(platform::TStream& archive, const ArchiveMember& member, int index,
+                              MemberOutput& output_made) {
   TZipFileEntry& entry = entries_.EntryAt(index);
   entry.SetArchiveFileName(member.name);
   entry.SetDiskFileName(member.name);
@@ -102,13 +172,14 @@ void TUnZipper::ExtractMember(platform::TStream& archive, const ArchiveMember& m
 
   const std::string folder = OutputFolderOf(output_folder_);
   if (member.IsFolder()) {
-    platform::CreateFolderWalk(folder + member.name);
+    platform::CreateFolderWalk(folder + member.name, &output_made.folders);
     return;
   }
   const std::string path = folder + OutputNameOf(member.name);
   // A folder that cannot be created shows when the file cannot be.
-  platform::ForceDirectories(platform::ExtractFilePath(path));
+  platform::ForceDirectories(platform::ExtractFilePath(path), &output_made.folders);
   OutputFile output(path);
+  output_made.file = path;
   if (on_entry_start_) on_entry_start_(*this, path);
   bool bytes_judged = member.method == kMethodStored;
   try {

@@ -60,6 +60,11 @@ class TUnZipper {
   void SetBufferSize(std::uint32_t size) { buffer_size_ = size; }
   std::int32_t ProgressStep() const { return progress_step_; }
   void SetProgressStep(std::int32_t step) { progress_step_ = step; }
+  // The threads ExtractAll may use: 0 (the default) lets it choose (one per processor, at most
+  // 8, and one for a small archive, for entries whose order matters, with OutputNameOverride or
+  // with an OnEntryStart handler); 1 makes it work on the calling thread alone.
+  int Threads() const { return threads_; }
+  void SetThreads(int threads) { threads_ = threads; }
 
   // Handed to every decompressor, which reports no progress.
   const ProgressHandler& OnProgress() const { return on_progress_; }
@@ -87,14 +92,24 @@ class TUnZipper {
 
  protected:
   // The factory hook for the decompressor of a method other than stored: a TInflater for
-  // deflated data, reading from the archive's current position and writing to `output`.
+  // deflated data, reading from the archive's current position and writing to `output`. It may
+  // be called from several threads at once.
   virtual std::unique_ptr<TDeCompressor> MakeDecompressor(TZipFileEntry& entry,
                                                           std::uint16_t method,
                                                           platform::TStream& archive,
                                                           platform::TStream& output);
 
  private:
-  void ExtractMember(platform::TStream& archive, const ArchiveMember& member, int index);
+  // What one entry's extraction made, so that it can be undone.
+  struct MemberOutput {
+    std::string file;                  // the output file, once created
+    std::vector<std::string> folders;  // the folders it created, in order
+    void Undo() const;
+  };
+
+  int ThreadsFor(const std::vector<ArchiveMember>& members, const std::vector<int>& selected) const;
+  void ExtractMember(platform::TStream& archive, const ArchiveMember& member, int index,
+                     MemberOutput& output_made);
 
   bool extracting_ = false;
   std::uint32_t buffer_size_ = kDefaultBufferSize;
@@ -103,6 +118,7 @@ class TUnZipper {
   TZipFileEntries entries_;
   SortedNameList file_names_;
   std::int32_t progress_step_ = 1;
+  int threads_ = 0;
   ProgressHandler on_progress_;
   EntryHandler on_entry_end_;
   EntryHandler on_entry_start_;

@@ -1,7 +1,10 @@
 #include "zip/zipper.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/directory_search.h"
 #include "platform/exception.h"
@@ -12,6 +15,7 @@
 #include "zip/deflater.h"
 #include "zip/dos_datetime.h"
 #include "zip/flag_scope.h"
+#include "zip/ordered_work.h"
 #include "zip/records.h"
 #include "zip/zip_error.h"
 
@@ -29,6 +33,9 @@ constexpr std::uint32_t kFileSearchMask =
 constexpr std::uint16_t kVersion10 = 10;  // also for deflated entries
 constexpr std::uint32_t kDosArchiveAttribute = 0x20;
 constexpr char kHoldingExtension[] = ".tmp2";
+// Archives of fewer bytes than this are written on one thread: starting threads would cost more
+// than they save.
+constexpr std::int64_t kSmallWork = 256 * 1024;
 
 // An entry's source: its SourceStream, borrowed, or its disk file, open while this lives.
 class EntrySource {
@@ -54,12 +61,14 @@ class EntrySource {
 // a small source, otherwise a file beside the archive that goes once the entry is done.
 class HoldingStream {
  public:
+  // With `in_memory_only`, a source above the limit gets no holding stream (IsOpen() false).
   HoldingStream(std::int64_t source_size, std::int32_t in_memory_limit,
-                const std::string& archive_name) {
+                const std::string& archive_name, bool in_memory_only) {
     if (source_size <= in_memory_limit) {
       stream_ = std::make_unique<platform::TMemoryStream>();
       return;
     }
+    if (in_memory_only) return;
     std::string file_name = platform::ChangeFileExt(archive_name, kHoldingExtension);
     stream_ = std::make_unique<platform::TFileStream>(file_name, platform::FileMode::kCreate);
     file_name_ = std::move(file_name);
@@ -73,6 +82,7 @@ class HoldingStream {
     }
   }
 
+  bool IsOpen() const { return stream_ != nullptr; }
   platform::TStream& Stream() { return *stream_; }
 
  private:
@@ -149,7 +159,7 @@ void TZipper::WriteArchive() {
   ReadEntryInfo();
   platform::TFileStream archive(file_name_, platform::FileMode::kCreate);
   directory_size_ = 0;
-  for (int i = 0; i < count; ++i) WriteEntry(entries_.EntryAt(i), archive);
+  WriteEntries(archive, count);
   WriteCentralDirectory(archive, count);
 }
 
@@ -187,55 +197,84 @@ void TZipper::ReadEntryInfo() {
   }
 }
 
-void TZipper::WriteEntry(TZipFileEntry& entry, platform::TStream& archive) {
-  EntrySource source(entry);
-  if (on_entry_start_) on_entry_start_(*this, entry.ArchiveFileName());
-  platform::TStream& input = source.Stream();
-  // From the start, so that the CRC-32, both sizes and a stored copy cover the same bytes.
-  input.SetPosition(0);
-  const std::int64_t source_size = input.Size();
-  // A disk file may have grown since it was found, or be a link that was found as itself.
-  CheckEntrySize(entry, source_size);
-  HoldingStream holding(source_size, in_memory_limit_, file_name_);
-
+// An entry compressed and waiting to be written: its source stays open, for a stored copy.
+struct TZipper::CompressedEntry {
+  EntrySource source;
+  HoldingStream holding;
   std::uint32_t crc = 0;
   std::uint16_t method = 0;
+  std::int64_t size = 0;  // the bytes compressed
+
+  CompressedEntry(const TZipFileEntry& entry, std::int32_t in_memory_limit,
+                  const std::string& archive_name, bool in_memory_only)
+      : source(entry),
+        holding(SourceSize(source.Stream()), in_memory_limit, archive_name, in_memory_only) {}
+
+ private:
+  // From the start, so that the CRC-32, both sizes and a stored copy cover the same bytes.
+  static std::int64_t SourceSize(platform::TStream& source) {
+    source.SetPosition(0);
+    return source.Size();
+  }
+};
+
+std::unique_ptr<TZipper::CompressedEntry> TZipper::CompressEntry(TZipFileEntry& entry,
+                                                                 bool in_memory_only) {
+  auto compressed =
+      std::make_unique<CompressedEntry>(entry, in_memory_limit_, file_name_, in_memory_only);
+  if (!compressed->holding.IsOpen()) return nullptr;
+  if (on_entry_start_) on_entry_start_(*this, entry.ArchiveFileName());
+  platform::TStream& input = compressed->source.Stream();
+  // A disk file may have grown since it was found, or be a link that was found as itself.
+  CheckEntrySize(entry, input.Size());
   {
-    const std::unique_ptr<TCompressor> compressor = MakeCompressor(entry, input, holding.Stream());
+    const std::unique_ptr<TCompressor> compressor =
+        MakeCompressor(entry, input, compressed->holding.Stream());
     compressor->SetProgressStep(progress_step_);
     compressor->SetOnProgress(on_progress_);
     compressor->Compress();
-    crc = compressor->Crc32();
-    method = compressor->MethodCode();
+    compressed->crc = compressor->Crc32();
+    compressed->method = compressor->MethodCode();
   }
   // The headers describe the bytes compressed, also when the source changed since it was sized.
-  const std::int64_t size = input.Position();
-  CheckEntrySize(entry, size);
-  entry.SetSize(static_cast<std::int32_t>(size));
+  compressed->size = input.Position();
+  CheckEntrySize(entry, compressed->size);
+  return compressed;
+}
 
-  const std::string name = entry.ArchiveFileName().substr(0, kLongestName);
+LocalFileHeader TZipper::LocalHeaderFor(const TZipFileEntry& entry,
+                                        CompressedEntry& compressed) const {
   const DosDateTime stamp = PackDosDateTime(entry.DateTime());
-  const std::int64_t holding_size = holding.Stream().Size();
   LocalFileHeader header;
   header.signature = LocalFileHeader::kSignature;
   header.version_needed = kVersion10;
   header.last_mod_time = stamp.time;
   header.last_mod_date = stamp.date;
-  header.crc32 = crc;
-  header.compressed_size = static_cast<std::uint32_t>(holding_size);
-  header.uncompressed_size = static_cast<std::uint32_t>(size);
-  header.file_name_length = static_cast<std::uint16_t>(name.size());
-  const bool use_deflated = static_cast<std::int32_t>(header.compressed_size) <
-                            static_cast<std::int32_t>(header.uncompressed_size);
-  header.compression_method = use_deflated ? method : kMethodStored;
-  if (!use_deflated) header.compressed_size = header.uncompressed_size;
+  header.crc32 = compressed.crc;
+  header.compressed_size = static_cast<std::uint32_t>(compressed.holding.Stream().Size());
+  header.uncompressed_size = static_cast<std::uint32_t>(compressed.size);
+  header.file_name_length =
+      static_cast<std::uint16_t>(std::min(entry.ArchiveFileName().size(), kLongestName));
+  // Deflated only when that is strictly smaller, compared as signed 32-bit sizes.
+  const bool deflated = static_cast<std::int32_t>(header.compressed_size) <
+                        static_cast<std::int32_t>(header.uncompressed_size);
+  header.compression_method = deflated ? compressed.method : kMethodStored;
+  if (!deflated) header.compressed_size = header.uncompressed_size;
+  return header;
+}
+
+void TZipper::WriteCompressedEntry(TZipFileEntry& entry, CompressedEntry& compressed,
+                                   platform::TStream& archive) {
+  entry.SetSize(static_cast<std::int32_t>(compressed.size));
+  const LocalFileHeader header = LocalHeaderFor(entry, compressed);
+  const std::string name = entry.ArchiveFileName().substr(0, kLongestName);
 
   // The entry's central record is reserved with it, so the directory always fits too.
-  const std::int64_t data_size = use_deflated ? holding_size : size;
   const auto name_size = static_cast<std::int64_t>(name.size());
   const std::int64_t central_size = std::int64_t{CentralFileHeader::kSize} + name_size;
   const std::int64_t archive_end = archive.Position() + std::int64_t{LocalFileHeader::kSize} +
-                                   name_size + data_size + directory_size_ + central_size +
+                                   name_size + std::int64_t{header.compressed_size} +
+                                   directory_size_ + central_size +
                                    std::int64_t{EndOfCentralDirectory::kSize};
   if (archive_end > kLargestSize) {
     throw EZipError(platform::Format(serrarchivetoolarge.text, file_name_.c_str()));
@@ -244,12 +283,44 @@ void TZipper::WriteEntry(TZipFileEntry& entry, platform::TStream& archive) {
 
   WriteRecord(archive, Serialize(header));
   archive.WriteBuffer(name.data(), name.size());
-  if (use_deflated) {
-    archive.CopyFrom(holding.Stream(), 0);  // 0: the whole holding stream from its start
-  } else if (size > 0) {
+  if (header.compression_method != kMethodStored) {
+    archive.CopyFrom(compressed.holding.Stream(), 0);  // 0: the whole holding stream
+  } else if (compressed.size > 0) {
+    platform::TStream& input = compressed.source.Stream();
     input.SetPosition(0);
-    archive.CopyFrom(input, size);
+    archive.CopyFrom(input, compressed.size);
   }
+}
+
+void TZipper::WriteEntries(platform::TStream& archive, int count) {
+  // Entries held in memory are compressed ahead on other threads; one that needs the holding
+  // file beside the archive (there is one such name) waits for its turn on this thread.
+  std::vector<std::unique_ptr<CompressedEntry>> ready(static_cast<std::size_t>(count));
+  RunInOrder(
+      count, ThreadsFor(count),
+      [&](int i) { ready[static_cast<std::size_t>(i)] = CompressEntry(entries_.EntryAt(i), true); },
+      [&](int i) {
+        std::unique_ptr<CompressedEntry>& compressed = ready[static_cast<std::size_t>(i)];
+        if (!compressed) compressed = CompressEntry(entries_.EntryAt(i), false);
+        WriteCompressedEntry(entries_.EntryAt(i), *compressed, archive);
+        compressed.reset();
+      },
+      [&](int i) { ready[static_cast<std::size_t>(i)].reset(); });
+}
+
+int TZipper::ThreadsFor(int count) const {
+  // The handler's calls come in entry order from this thread, before each entry is compressed.
+  if (threads_ == 1 || on_entry_start_ || count < 2) return 1;
+  std::int64_t work = 0;
+  std::unordered_set<const platform::TStream*> streams;
+  for (int i = 0; i < count; ++i) {
+    const TZipFileEntry& entry = entries_.EntryAt(i);
+    work += entry.Size();
+    // A stream given for two entries is read by one of them at a time.
+    if (entry.SourceStream() != nullptr && !streams.insert(entry.SourceStream()).second) return 1;
+  }
+  if (work < kSmallWork) return 1;
+  return threads_ == 0 ? DefaultThreadCount() : threads_;
 }
 
 void TZipper::WriteCentralDirectory(platform::TStream& archive, int entry_count) {

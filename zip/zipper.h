@@ -11,6 +11,7 @@
 #include "platform/stream.h"
 #include "zip/codec.h"
 #include "zip/entries.h"
+#include "zip/records.h"
 
 namespace zip {
 
@@ -53,6 +54,11 @@ class TZipper {
   void SetInMemoryLimit(std::int32_t limit) { in_memory_limit_ = limit; }
   std::int32_t ProgressStep() const { return progress_step_; }
   void SetProgressStep(std::int32_t step) { progress_step_ = step; }
+  // The threads WriteArchive may compress on: 0 (the default) lets it choose (one per
+  // processor, at most 8, and one for a small archive or with an OnEntryStart handler); 1 makes
+  // it work on the calling thread alone. The archive is the same byte for byte either way.
+  int Threads() const { return threads_; }
+  void SetThreads(int threads) { threads_ = threads; }
 
   // Handed to every compressor, which reports no progress.
   const ProgressHandler& OnProgress() const { return on_progress_; }
@@ -77,15 +83,26 @@ class TZipper {
 
  protected:
   // The factory hook for an entry's compressor: a TDeflater over (source, holding,
-  // BufferSize). `source` stands at 0; the compressor reads it to its end.
+  // BufferSize). `source` stands at 0; the compressor reads it to its end. It may be called
+  // from several threads at once.
   virtual std::unique_ptr<TCompressor> MakeCompressor(TZipFileEntry& entry,
                                                       platform::TStream& source,
                                                       platform::TStream& holding);
 
  private:
+  struct CompressedEntry;
+
   int CollectEntries();
   void ReadEntryInfo();
-  void WriteEntry(TZipFileEntry& entry, platform::TStream& archive);
+  int ThreadsFor(int count) const;
+  void WriteEntries(platform::TStream& archive, int count);
+  // The entry's source opened and deflated into its holding stream; with `in_memory_only`,
+  // nothing (nullptr) for a source that would need the holding file.
+  std::unique_ptr<CompressedEntry> CompressEntry(TZipFileEntry& entry, bool in_memory_only);
+  LocalFileHeader LocalHeaderFor(const TZipFileEntry& entry, CompressedEntry& compressed) const;
+  // The local header, the name and the data, deflated or stored, whichever is smaller.
+  void WriteCompressedEntry(TZipFileEntry& entry, CompressedEntry& compressed,
+                            platform::TStream& archive);
   void WriteCentralDirectory(platform::TStream& archive, int entry_count);
 
   TZipFileEntries entries_;
@@ -95,6 +112,7 @@ class TZipper {
   std::vector<std::string> file_names_;
   std::int32_t in_memory_limit_ = kDefaultInMemoryLimit;
   std::int32_t progress_step_ = 1;
+  int threads_ = 0;
   ProgressHandler on_progress_;
   EntryHandler on_entry_end_;
   EntryHandler on_entry_start_;

@@ -72,6 +72,16 @@ std::optional<std::size_t> NativeFile::Read(void* buffer, std::size_t count) {
   return static_cast<std::size_t>(got);
 }
 
+std::optional<std::size_t> NativeFile::ReadAt(std::int64_t offset, void* buffer,
+                                              std::size_t count) {
+  ssize_t got;
+  do {
+    got = ::pread(Descriptor(handle_), buffer, count, offset);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return std::nullopt;
+  return static_cast<std::size_t>(got);
+}
+
 std::optional<std::size_t> NativeFile::Write(const void* buffer, std::size_t count) {
   const auto* bytes = static_cast<const unsigned char*>(buffer);
   std::size_t done = 0;

@@ -65,6 +65,21 @@ std::optional<std::size_t> NativeFile::Read(void* buffer, std::size_t count) {
   return got;
 }
 
+// On a handle opened for synchronous access, an offset in the OVERLAPPED block makes the read
+// start there; the call still waits for its data.
+std::optional<std::size_t> NativeFile::ReadAt(std::int64_t offset, void* buffer,
+                                              std::size_t count) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  DWORD got = 0;
+  const auto asked = static_cast<DWORD>(std::min(count, kMaxTransfer));
+  if (!::ReadFile(Handle(handle_), buffer, asked, &got, &at)) {
+    return ::GetLastError() == ERROR_HANDLE_EOF ? std::optional<std::size_t>(0) : std::nullopt;
+  }
+  return got;
+}
+
 std::optional<std::size_t> NativeFile::Write(const void* buffer, std::size_t count) {
   const auto* bytes = static_cast<const unsigned char*>(buffer);
   std::size_t done = 0;

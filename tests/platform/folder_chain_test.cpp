@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/exception.h"
 #include "platform/file_operations.h"
 #include "tests/platform/scratch_folder.h"
@@ -16,8 +19,12 @@ class FolderChainTest : public ::testing::Test {
   ScratchFolder folder_;
 };
 
+using FolderMaker = std::function<bool(const std::string&)>;
+const FolderMaker kFolderMakers[] = {
+    MakeFolderChain, [](const std::string& folder) { return ForceDirectories(folder); }};
+
 TEST_F(FolderChainTest, CreatesEveryMissingFolder) {
-  for (bool (*make)(const std::string&) : {&MakeFolderChain, &ForceDirectories}) {
+  for (const FolderMaker& make : kFolderMakers) {
     fs::remove_all(folder_.Path() / "a");
     EXPECT_TRUE(make(folder_ / "a\\b\\\\c\\"));
     EXPECT_TRUE(fs::is_directory(folder_.Path() / "a" / "b" / "c"));
@@ -31,8 +38,19 @@ TEST_F(FolderChainTest, FailsWithoutRaisingWhereAFileIsInTheWay) {
   EXPECT_FALSE(ForceDirectories(folder_ / "file"));
 }
 
+// An extraction undoes the folders it made for an entry it abandons, and only those.
+TEST_F(FolderChainTest, TellsWhichFoldersItMade) {
+  fs::create_directories(folder_.Path() / "a");
+  std::vector<std::string> made;
+  EXPECT_TRUE(ForceDirectories(folder_ / "a\\b\\c\\", &made));
+  EXPECT_EQ(made, (std::vector<std::string>{folder_ / "a\\b", folder_ / "a\\b\\c"}));
+  made.clear();
+  CreateFolderWalk(folder_ / "a/b/d/e/", &made);
+  EXPECT_EQ(made, (std::vector<std::string>{folder_ / "a/b/d", folder_ / "a/b/d/e"}));
+}
+
 TEST_F(FolderChainTest, AnEmptyNameRaises) {
-  for (bool (*make)(const std::string&) : {&MakeFolderChain, &ForceDirectories}) {
+  for (const FolderMaker& make : kFolderMakers) {
     try {
       make("");
       FAIL();

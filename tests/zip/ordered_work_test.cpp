@@ -1,0 +1,80 @@
+#include "zip/ordered_work.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace zip {
+namespace {
+
+struct Failure : std::runtime_error {
+  explicit Failure(int item) : std::runtime_error(std::to_string(item)) {}
+};
+
+class OrderedWorkTest : public ::testing::TestWithParam<int> {
+ protected:
+  // Runs 40 items on GetParam() threads; items in `failing` fail in prepare. Gives the failure's
+  // item, or -1.
+  int Run(const std::vector<int>& failing) {
+    try {
+      RunInOrder(
+          40, GetParam(),
+          [&](int i) {
+            prepared_[static_cast<std::size_t>(i)] = true;
+            // Later items take less time, so that they would overtake the earlier ones.
+            std::this_thread::sleep_for(std::chrono::microseconds(400 - 10 * i));
+            for (const int f : failing) {
+              if (f == i) throw Failure(i);
+            }
+          },
+          [&](int i) {
+            EXPECT_EQ(std::this_thread::get_id(), caller_);
+            finished_.push_back(i);
+          },
+          [&](int i) {
+            EXPECT_EQ(std::this_thread::get_id(), caller_);
+            abandoned_.push_back(i);
+          });
+    } catch (const Failure& failure) {
+      return std::stoi(failure.what());
+    }
+    return -1;
+  }
+
+  std::thread::id caller_ = std::this_thread::get_id();
+  std::vector<std::atomic<bool>> prepared_ = std::vector<std::atomic<bool>>(40);
+  std::vector<int> finished_;
+  std::vector<int> abandoned_;
+};
+
+TEST_P(OrderedWorkTest, FinishesEveryItemInOrderOnTheCallingThread) {
+  EXPECT_EQ(Run({}), -1);
+  ASSERT_EQ(finished_.size(), 40u);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(finished_[static_cast<std::size_t>(i)], i);
+  EXPECT_TRUE(abandoned_.empty());
+}
+
+TEST_P(OrderedWorkTest, RaisesTheFirstFailureInOrderAndAbandonsWhatBeganAfterIt) {
+  EXPECT_EQ(Run({17, 12, 30}), 12);
+  EXPECT_EQ(finished_.size(), 12u);
+  // Nothing is started further than the window ahead; all that began after the failure goes.
+  for (const int item : abandoned_) EXPECT_GT(item, 12);
+  EXPECT_TRUE(std::is_sorted(abandoned_.rbegin(), abandoned_.rend()));
+  for (int i = 13; i < 40; ++i) {
+    const bool begun = prepared_[static_cast<std::size_t>(i)];
+    EXPECT_EQ(begun, std::count(abandoned_.begin(), abandoned_.end(), i) == 1) << i;
+    if (i > 12 + 2 * GetParam()) {
+      EXPECT_FALSE(begun) << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, OrderedWorkTest, ::testing::Values(1, 2, 4));
+
+}  // namespace
+}  // namespace zip
