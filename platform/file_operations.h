@@ -8,6 +8,8 @@
 
 namespace platform {
 
+class FolderNames;
+
 // The current directory, UTF-8, without a trailing delimiter except at a root.
 std::string CurrentFolder();
 // TEMP, else TMP (non-empty values only), else the host's own convention (FallbackTempFolder),
@@ -24,6 +26,9 @@ bool ForceDirectories(const std::string& folder);  // the same, system code page
 // Walks `path` from its start and creates the missing folder at each separator; stops
 // silently at the first one that cannot be created. System code page.
 void CreateFolderWalk(const std::string& path);
+// The same two for one operation, which keeps what it learns of its folders in `names`.
+bool ForceDirectories(const std::string& folder, FolderNames& names);
+void CreateFolderWalk(const std::string& path, FolderNames& names);
 
 // Deletes one file (or link); false when it did not. UTF-8.
 bool RemoveFile(const std::string& path_utf8);

@@ -17,6 +17,8 @@ class TFileStream : public TStream {
  public:
   // Raises EFOpenError "Unable to open file "%s"" or EFCreateError "Unable to create file "%s"".
   TFileStream(std::string file_name, FileMode mode);
+  // The same for one operation, which keeps what it learns of its folders in `names`.
+  TFileStream(std::string file_name, FileMode mode, FolderNames& names);
 
   std::size_t Read(void* buffer, std::size_t count) override;
   std::size_t Write(const void* buffer, std::size_t count) override;
@@ -25,6 +27,8 @@ class TFileStream : public TStream {
   const std::string& FileName() const { return file_name_; }
 
  private:
+  TFileStream(std::string file_name, FileMode mode, FolderNames* names);
+
   std::string file_name_;
   NativeFile file_;
 };

@@ -9,25 +9,36 @@ namespace platform {
 
 namespace {
 
-bool IsFolder(const std::string& path, Encoding encoding) {
-  const std::optional<FileInfo> info = QueryFile(path, encoding);
+bool IsFolder(const std::string& path, Encoding encoding, FolderNames* names) {
+  const std::optional<FileInfo> info = QueryFile(path, encoding, names);
   return info && (info->attributes & kAttrDirectory) != 0;
 }
 
-bool CreateMissingFolders(std::string_view folder, Encoding encoding) {
+bool CreateMissingFolders(std::string_view folder, Encoding encoding, FolderNames* names) {
   while (!folder.empty() && IsPathDelimiter(folder.back())) folder.remove_suffix(1);
   if (folder.empty()) return true;  // a root
   const std::string name(folder);
-  if (IsFolder(name, encoding)) return true;
+  if (IsFolder(name, encoding, names)) return true;
   const std::string_view parent = FolderPartOf(folder);
-  if (!parent.empty() && !CreateMissingFolders(parent, encoding)) return false;
+  if (!parent.empty() && !CreateMissingFolders(parent, encoding, names)) return false;
   // Another process (a second launcher) may have created it in the meantime.
-  return CreateFolder(name, encoding) || IsFolder(name, encoding);
+  return CreateFolder(name, encoding, names) || IsFolder(name, encoding, names);
 }
 
-bool ForceFolderChain(const std::string& folder, Encoding encoding) {
+bool ForceFolderChain(const std::string& folder, Encoding encoding, FolderNames* names) {
   if (folder.empty()) throw EInOutError(kCannotCreateEmptyDirectory);
-  return CreateMissingFolders(folder, encoding);
+  return CreateMissingFolders(folder, encoding, names);
+}
+
+void WalkFolders(const std::string& path, FolderNames* names) {
+  for (std::size_t at = 1; at < path.size(); ++at) {
+    if (!IsPathDelimiter(path[at]) || IsPathDelimiter(path[at - 1])) continue;
+    const std::string folder = path.substr(0, at);
+    if (!IsFolder(folder, Encoding::kSystemCodePage, names) &&
+        !CreateFolder(folder, Encoding::kSystemCodePage, names)) {
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -47,22 +58,19 @@ std::string TempFolder() {
 }
 
 bool MakeFolderChain(const std::string& folder_utf8) {
-  return ForceFolderChain(folder_utf8, Encoding::kUtf8);
+  return ForceFolderChain(folder_utf8, Encoding::kUtf8, nullptr);
 }
 
 bool ForceDirectories(const std::string& folder) {
-  return ForceFolderChain(folder, Encoding::kSystemCodePage);
+  return ForceFolderChain(folder, Encoding::kSystemCodePage, nullptr);
 }
 
-void CreateFolderWalk(const std::string& path) {
-  for (std::size_t at = 1; at < path.size(); ++at) {
-    if (!IsPathDelimiter(path[at]) || IsPathDelimiter(path[at - 1])) continue;
-    const std::string folder = path.substr(0, at);
-    if (!IsFolder(folder, Encoding::kSystemCodePage) &&
-        !CreateFolder(folder, Encoding::kSystemCodePage)) {
-      return;
-    }
-  }
+bool ForceDirectories(const std::string& folder, FolderNames& names) {
+  return ForceFolderChain(folder, Encoding::kSystemCodePage, &names);
 }
+
+void CreateFolderWalk(const std::string& path) { WalkFolders(path, nullptr); }
+
+void CreateFolderWalk(const std::string& path, FolderNames& names) { WalkFolders(path, &names); }
 
 }  // namespace platform
