@@ -4,6 +4,7 @@
 
 #include "platform/exception.h"
 #include "platform/file_operations.h"
+#include "platform/folder_names.h"
 #include "platform/native.h"
 #include "platform/path.h"
 #include "zip/dos_datetime.h"
@@ -56,8 +57,9 @@ std::string ReadName(platform::TStream& stream, std::size_t length) {
 // The output file of one entry, closed when this goes. Discard() also deletes it.
 class OutputFile {
  public:
-  explicit OutputFile(const std::string& path)
-      : stream_(std::make_unique<platform::TFileStream>(path, platform::FileMode::kCreate)) {}
+  OutputFile(const std::string& path, platform::FolderNames& names)
+      : stream_(std::make_unique<platform::TFileStream>(path, platform::FileMode::kCreate, names)) {
+  }
 
   platform::TStream& Stream() { return *stream_; }
 
@@ -105,11 +107,12 @@ void TUnZipper::ExtractAll() {
   central_records_.clear();
   const bool every_entry = file_names_.Empty();
   platform::TFileStream archive(file_name_, platform::FileMode::kOpenRead);
+  platform::FolderNames output_names;  // what this extraction learns of its output folders
   ReadCentralDirectory(archive);
   const int count = entries_.Count();
   for (int i = 0; i < count; ++i) {
     if (every_entry || file_names_.IndexOf(entries_.EntryAt(i).ArchiveFileName()) >= 0) {
-      ExtractEntry(archive, i);
+      ExtractEntry(archive, i, output_names);
     }
   }
 }
@@ -180,7 +183,8 @@ TUnZipper::LocalRecord TUnZipper::ReadLocalHeader(platform::TFileStream& archive
   return {header.compression_method, stored_size};
 }
 
-void TUnZipper::ExtractEntry(platform::TFileStream& archive, int index) {
+void TUnZipper::ExtractEntry(platform::TFileStream& archive, int index,
+                             platform::FolderNames& names) {
   const LocalRecord local = ReadLocalHeader(archive, index);
   TZipFileEntry& entry = entries_.EntryAt(index);
   // Copies: a handler may change the entries.
@@ -191,7 +195,7 @@ void TUnZipper::ExtractEntry(platform::TFileStream& archive, int index) {
   const std::string folder =
       platform::IncludeTrailingPathDelimiter(output_folder_.empty() ? "." : output_folder_);
   if (name.back() == '/') {
-    platform::CreateFolderWalk(folder + name);
+    platform::CreateFolderWalk(folder + name, names);
     return;
   }
 
@@ -201,8 +205,8 @@ void TUnZipper::ExtractEntry(platform::TFileStream& archive, int index) {
                                       : name;
   const std::string path = folder + output_name;
   // A folder that cannot be created shows when the file cannot be.
-  platform::ForceDirectories(platform::ExtractFilePath(path));
-  OutputFile output(path);
+  platform::ForceDirectories(platform::ExtractFilePath(path), names);
+  OutputFile output(path, names);
   if (on_entry_start_) on_entry_start_(*this, path);
 
   VerifyingSink sink(output.Stream(), central.uncompressed_size);

@@ -110,7 +110,7 @@ class TUnZipper {
 
   void ReadCentralDirectory(platform::TFileStream& archive);
   LocalRecord ReadLocalHeader(platform::TFileStream& archive, int index);
-  void ExtractEntry(platform::TFileStream& archive, int index);
+  void ExtractEntry(platform::TFileStream& archive, int index, platform::FolderNames& names);
   // False when the data ran past the recorded size.
   bool WriteEntryData(platform::TFileStream& archive, TZipFileEntry& entry,
                       const LocalRecord& local, platform::TStream& sink);
