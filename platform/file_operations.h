@@ -9,6 +9,8 @@
 
 namespace platform {
 
+class FolderNames;
+
 // The current directory, UTF-8, without a trailing delimiter except at a root.
 std::string CurrentFolder();
 // TEMP, else TMP (non-empty values only), else the host's own convention (FallbackTempFolder),
@@ -21,11 +23,16 @@ bool FileIsPresent(const std::string& path);
 // Creates the folder and every missing folder above it; false when one cannot be created.
 // An empty name raises EInOutError "Cannot create empty directory".
 bool MakeFolderChain(const std::string& folder_utf8);
-// The same, system code page; `created`, when given, receives each folder it made, in order.
-bool ForceDirectories(const std::string& folder, std::vector<std::string>* created = nullptr);
+bool ForceDirectories(const std::string& folder);  // the same, system code page
 // Walks `path` from its start and creates the missing folder at each separator; stops
-// silently at the first one that cannot be created. System code page. `created` as above.
-void CreateFolderWalk(const std::string& path, std::vector<std::string>* created = nullptr);
+// silently at the first one that cannot be created. System code page.
+void CreateFolderWalk(const std::string& path);
+// The same two for one operation, which keeps what it learns of its folders in `names`;
+// `created`, when given, receives each folder they made, in order.
+bool ForceDirectories(const std::string& folder, FolderNames& names,
+                      std::vector<std::string>* created = nullptr);
+void CreateFolderWalk(const std::string& path, FolderNames& names,
+                      std::vector<std::string>* created = nullptr);
 
 // Deletes one file (or link); false when it did not. UTF-8.
 bool RemoveFile(const std::string& path_utf8);

@@ -4,10 +4,18 @@
 
 namespace platform {
 
-TFileStream::TFileStream(std::string file_name, FileMode mode) : file_name_(std::move(file_name)) {
+TFileStream::TFileStream(std::string file_name, FileMode mode)
+    : TFileStream(std::move(file_name), mode, nullptr) {}
+
+TFileStream::TFileStream(std::string file_name, FileMode mode, FolderNames& names)
+    : TFileStream(std::move(file_name), mode, &names) {}
+
+TFileStream::TFileStream(std::string file_name, FileMode mode, FolderNames* names)
+    : file_name_(std::move(file_name)) {
   const bool create = mode == FileMode::kCreate;
   file_ = NativeFile::Open(file_name_, Encoding::kSystemCodePage,
-                           create ? FileAccess::kCreate : FileAccess::kRead, FileShare::kExclusive);
+                           create ? FileAccess::kCreate : FileAccess::kRead, FileShare::kExclusive,
+                           names);
   if (!file_.IsOpen()) {
     if (create) throw EFCreateError(Format(kUnableToCreateFile, file_name_.c_str()));
     throw EFOpenError(Format(kUnableToOpenFile, file_name_.c_str()));

@@ -17,6 +17,8 @@ class TFileStream : public TStream {
  public:
   // Raises EFOpenError "Unable to open file "%s"" or EFCreateError "Unable to create file "%s"".
   TFileStream(std::string file_name, FileMode mode);
+  // The same for one operation, which keeps what it learns of its folders in `names`.
+  TFileStream(std::string file_name, FileMode mode, FolderNames& names);
 
   std::size_t Read(void* buffer, std::size_t count) override;
   // Safe to call from several threads at once.
@@ -29,6 +31,8 @@ class TFileStream : public TStream {
   bool SetLastWriteTime(TDateTime local_time) { return file_.SetLastWriteTime(local_time); }
 
  private:
+  TFileStream(std::string file_name, FileMode mode, FolderNames* names);
+
   std::string file_name_;
   NativeFile file_;
 };

@@ -19,6 +19,8 @@
 
 namespace platform {
 
+class FolderNames;
+
 enum class Encoding { kSystemCodePage, kUtf8 };
 
 enum class FileAccess {
@@ -51,8 +53,9 @@ class NativeFile {
   ~NativeFile() { Close(); }
 
   // An object that is not open when the system refuses; never raises. Folders never open.
+  // `names`, when given, are those of the operation the file is opened for (folder_names.h).
   static NativeFile Open(const std::string& path, Encoding encoding, FileAccess access,
-                         FileShare share);
+                         FileShare share, FolderNames* names = nullptr);
 
   bool IsOpen() const { return handle_ != kClosed; }
   // These give std::nullopt when the system reports an error.
@@ -102,9 +105,11 @@ struct FileInfo {
 std::vector<FileInfo> ListFolder(const std::string& pattern, Encoding encoding);
 
 // The named entry itself (a link is not followed); nothing when absent.
-std::optional<FileInfo> QueryFile(const std::string& path, Encoding encoding);
+std::optional<FileInfo> QueryFile(const std::string& path, Encoding encoding,
+                                  FolderNames* names = nullptr);
 
-bool CreateFolder(const std::string& path, Encoding encoding);  // one folder, parent must exist
+// One folder; its parent must exist.
+bool CreateFolder(const std::string& path, Encoding encoding, FolderNames* names = nullptr);
 bool RemoveEmptyFolder(const std::string& path, Encoding encoding);
 // A file, or a link itself (also one that points to a folder); never a folder.
 bool DeleteFileEntry(const std::string& path, Encoding encoding);

@@ -5,6 +5,7 @@
 
 #include "platform/exception.h"
 #include "platform/file_operations.h"
+#include "platform/folder_names.h"
 #include "platform/native.h"
 #include "platform/path.h"
 #include "zip/dos_datetime.h"
@@ -22,8 +23,9 @@ namespace {
 // The output file of one entry, closed when this goes. Discard() also deletes it.
 class OutputFile {
  public:
-  explicit OutputFile(const std::string& path)
-      : stream_(std::make_unique<platform::TFileStream>(path, platform::FileMode::kCreate)) {}
+  OutputFile(const std::string& path, platform::FolderNames& names)
+      : stream_(std::make_unique<platform::TFileStream>(path, platform::FileMode::kCreate, names)) {
+  }
 
   platform::TFileStream& Stream() { return *stream_; }
 
@@ -132,12 +134,13 @@ void TUnZipper::ExtractAll() {
     }
   }
   std::vector<MemberOutput> outputs(selected.size());
+  platform::FolderNames output_names;  // what this extraction learns of its output folders
   const auto member_of = [&](int k) { return selected[static_cast<std::size_t>(k)]; };
   RunInOrder(
       static_cast<int>(selected.size()), ThreadsFor(members, selected),
       [&](int k) {
         ExtractMember(archive, members[static_cast<std::size_t>(member_of(k))], member_of(k),
-                      outputs[static_cast<std::size_t>(k)]);
+                      output_names, outputs[static_cast<std::size_t>(k)]);
       },
       [](int) {}, [&](int k) { outputs[static_cast<std::size_t>(k)].Undo(); });
 }
@@ -162,7 +165,7 @@ int TUnZipper::ThreadsFor(const std::vector<ArchiveMember>& members,
 }
 
 void TUnZipper::ExtractMember(platform::TStream& archive, const ArchiveMember& member, int index,
-                              MemberOutput& output_made) {
+                              platform::FolderNames& names, MemberOutput& output_made) {
   TZipFileEntry& entry = entries_.EntryAt(index);
   entry.SetArchiveFileName(member.name);
   entry.SetDiskFileName(member.name);
@@ -172,13 +175,13 @@ void TUnZipper::ExtractMember(platform::TStream& archive, const ArchiveMember& m
 
   const std::string folder = OutputFolderOf(output_folder_);
   if (member.IsFolder()) {
-    platform::CreateFolderWalk(folder + member.name, &output_made.folders);
+    platform::CreateFolderWalk(folder + member.name, names, &output_made.folders);
     return;
   }
   const std::string path = folder + OutputNameOf(member.name);
   // A folder that cannot be created shows when the file cannot be.
-  platform::ForceDirectories(platform::ExtractFilePath(path), &output_made.folders);
-  OutputFile output(path);
+  platform::ForceDirectories(platform::ExtractFilePath(path), names, &output_made.folders);
+  OutputFile output(path, names);
   output_made.file = path;
   if (on_entry_start_) on_entry_start_(*this, path);
   bool bytes_judged = member.method == kMethodStored;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/file_stream.h"
+#include "platform/folder_names.h"
 #include "platform/stream.h"
 #include "zip/archive_members.h"
 #include "zip/codec.h"
@@ -109,7 +110,7 @@ class TUnZipper {
 
   int ThreadsFor(const std::vector<ArchiveMember>& members, const std::vector<int>& selected) const;
   void ExtractMember(platform::TStream& archive, const ArchiveMember& member, int index,
-                     MemberOutput& output_made);
+                     platform::FolderNames& names, MemberOutput& output_made);
 
   bool extracting_ = false;
   std::uint32_t buffer_size_ = kDefaultBufferSize;

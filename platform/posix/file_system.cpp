@@ -11,9 +11,10 @@
 
 namespace platform {
 
-bool CreateFolder(const std::string& path, Encoding /*encoding*/) {
-  const std::string resolved = posix::ResolvePath(path);
-  return !resolved.empty() && ::mkdir(resolved.c_str(), 0777) == 0;
+bool CreateFolder(const std::string& path, Encoding /*encoding*/, FolderNames* names) {
+  return posix::CreateResolved(path, names, [](const std::string& resolved) {
+    return ::mkdir(resolved.c_str(), 0777) == 0;
+  });
 }
 
 bool RemoveEmptyFolder(const std::string& path, Encoding /*encoding*/) {

@@ -65,8 +65,9 @@ std::vector<FileInfo> ListFolder(const std::string& pattern, Encoding /*encoding
   return entries;
 }
 
-std::optional<FileInfo> QueryFile(const std::string& path, Encoding /*encoding*/) {
-  const std::string resolved = posix::ResolvePath(path);
+std::optional<FileInfo> QueryFile(const std::string& path, Encoding /*encoding*/,
+                                  FolderNames* names) {
+  const std::string resolved = posix::ResolvePath(path, names);
   if (resolved.empty()) return std::nullopt;
   std::string_view name = resolved;
   if (name.size() > 1 && name.back() == '/') name.remove_suffix(1);

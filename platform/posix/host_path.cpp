@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <mutex>
+
+#include "platform/posix/folder_names.h"
+
 namespace platform::posix {
 
 namespace {
@@ -21,8 +25,28 @@ std::string Join(const std::string& folder, std::string_view name) {
   return joined;
 }
 
+// A path (separators converted) split into its folder and its last name, a trailing "/" set
+// aside; the folder as a lookup in it spells it ("" for the current folder).
+struct FolderAndName {
+  std::string folder;
+  std::string_view name;
+  bool trailing;
+};
+
+FolderAndName SplitLast(std::string_view path) {
+  const bool trailing = path.size() > 1 && path.back() == '/';
+  const std::string_view body = trailing ? path.substr(0, path.size() - 1) : path;
+  const std::size_t slash = body.rfind('/');
+  return {slash == std::string_view::npos ? ""
+          : slash == 0                    ? "/"
+                                          : std::string(body.substr(0, slash)),
+          slash == std::string_view::npos ? body : body.substr(slash + 1), trailing};
+}
+
 // The name `folder` holds that matches `name` in some case; empty when it holds none.
-std::string FindInFolder(const std::string& folder, std::string_view name) {
+std::string FindInFolder(const std::string& folder, std::string_view name,
+                         FolderNames::Knowledge* known) {
+  if (known != nullptr) return known->Find(folder, name);
   const DirectoryHandle directory(::opendir(folder.empty() ? "." : folder.c_str()));
   if (!directory) return {};
   while (const dirent* entry = ::readdir(directory.get())) {
@@ -32,25 +56,25 @@ std::string FindInFolder(const std::string& folder, std::string_view name) {
 }
 
 // `path` (separators already converted) names nothing as spelt.
-std::string ResolveMissing(std::string_view path) {
-  const bool trailing = path.size() > 1 && path.back() == '/';
-  const std::string_view body = trailing ? path.substr(0, path.size() - 1) : path;
-  const std::size_t slash = body.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? body : body.substr(slash + 1);
-  std::string folder = slash == std::string_view::npos ? ""
-                       : slash == 0                    ? "/"
-                                                       : std::string(body.substr(0, slash));
+std::string ResolveMissing(std::string_view path, FolderNames::Knowledge* known) {
+  auto [folder, name, trailing] = SplitLast(path);
   // The parent as spelt exists in the common case, so only a missing one costs a walk up.
   const bool folder_respelt = !folder.empty() && !Exists(folder);
-  if (folder_respelt) folder = ResolveMissing(folder);
+  if (folder_respelt) folder = ResolveMissing(folder, known);
 
   std::string resolved = Join(folder, name);
   if (name != "." && name != ".." && !(folder_respelt && Exists(resolved))) {
-    const std::string found = FindInFolder(folder, name);
+    const std::string found = FindInFolder(folder, name, known);
     if (!found.empty()) resolved = Join(folder, found);
   }
   if (trailing) resolved += '/';
   return resolved;
+}
+
+std::string Resolve(std::string_view path, FolderNames::Knowledge* known) {
+  std::string converted = ToPosixSeparators(path);
+  if (converted.empty() || Exists(converted)) return converted;
+  return ResolveMissing(converted, known);
 }
 
 }  // namespace
@@ -61,6 +85,12 @@ bool NamesMatch(std::string_view a, std::string_view b) {
     if (FoldCase(a[i]) != FoldCase(b[i])) return false;
   }
   return true;
+}
+
+std::string FoldedName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = FoldCase(c);
+  return folded;
 }
 
 std::string ToPosixSeparators(std::string_view path) {
@@ -74,10 +104,34 @@ std::string ToPosixSeparators(std::string_view path) {
   return converted;
 }
 
-std::string ResolvePath(std::string_view path) {
-  std::string converted = ToPosixSeparators(path);
-  if (converted.empty() || Exists(converted)) return converted;
-  return ResolveMissing(converted);
+std::string ResolvePath(std::string_view path, FolderNames* names) {
+  FolderNames::Knowledge* const known = names != nullptr ? names->Known() : nullptr;
+  if (known == nullptr) return Resolve(path, nullptr);
+  const std::lock_guard lock(known->Mutex());
+  return Resolve(path, known);
+}
+
+bool CreateResolved(std::string_view path, FolderNames* names,
+                    const std::function<bool(const std::string& resolved)>& create) {
+  FolderNames::Knowledge* const known = names != nullptr ? names->Known() : nullptr;
+  if (known == nullptr) {
+    const std::string resolved = Resolve(path, nullptr);
+    return !resolved.empty() && create(resolved);
+  }
+  const std::lock_guard lock(known->Mutex());
+  const std::string resolved = Resolve(path, known);
+  if (resolved.empty()) return false;
+  const FolderAndName parts = SplitLast(resolved);
+  // The folder's known state is checked just before the change, so that the state after it
+  // is recorded only when this change is the one made since.
+  const bool current = !parts.name.empty() && known->Current(parts.folder);
+  const bool created = create(resolved);
+  if (created && current) known->Created(parts.folder, std::string(parts.name));
+  return created;
+}
+
+std::size_t FolderReadings(const FolderNames& names) {
+  return names.Known() != nullptr ? names.Known()->Readings() : 0;
 }
 
 }  // namespace platform::posix

@@ -3,9 +3,13 @@
 
 #include <dirent.h>
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/folder_names.h"
 
 namespace platform::posix {
 
@@ -16,6 +20,8 @@ using DirectoryHandle = std::unique_ptr<DIR, DirectoryCloser>;
 
 // True when the two names are equal without regard to ASCII case.
 bool NamesMatch(std::string_view a, std::string_view b);
+// `name` with ASCII capitals made small: names that match have the same folded name.
+std::string FoldedName(std::string_view name);
 
 // `path` with "\" turned into "/" and each run of separators collapsed into one.
 std::string ToPosixSeparators(std::string_view path);
@@ -23,7 +29,16 @@ std::string ToPosixSeparators(std::string_view path);
 // The POSIX path of what `path` names under Windows rules: separators as above, and each
 // component that does not exist as spelt taken in the spelling its folder holds, when it
 // holds the name in another case. A component found nowhere stays as spelt, so the result
-// also names the entry to create.
-std::string ResolvePath(std::string_view path);
+// also names the entry to create. A folder is looked in through `names` when given.
+std::string ResolvePath(std::string_view path, FolderNames* names = nullptr);
+
+// Resolves `path` as ResolvePath does and has `create` make the entry it names (or open the
+// one there), given the resolved path; gives what `create` gives, true when the entry is there.
+// `names`, when given, learn of the change instead of reading the folder again.
+bool CreateResolved(std::string_view path, FolderNames* names,
+                    const std::function<bool(const std::string& resolved)>& create);
+
+// How many times `names` has read a folder; tests show by it what lookups cost.
+std::size_t FolderReadings(const FolderNames& names);
 
 }  // namespace platform::posix

@@ -43,11 +43,18 @@ int Descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
 }  // namespace
 
 NativeFile NativeFile::Open(const std::string& path, Encoding /*encoding*/, FileAccess access,
-                            FileShare share) {
-  const std::string resolved = posix::ResolvePath(path);
-  if (resolved.empty()) return {};
-  const int descriptor = ::open(resolved.c_str(), OpenFlags(access) | O_CLOEXEC, 0666);
-  if (descriptor < 0) return {};
+                            FileShare share, FolderNames* names) {
+  int descriptor = -1;
+  const auto open = [&](const std::string& resolved) {
+    descriptor = ::open(resolved.c_str(), OpenFlags(access) | O_CLOEXEC, 0666);
+    return descriptor >= 0;
+  };
+  if (access == FileAccess::kRead) {
+    const std::string resolved = posix::ResolvePath(path, names);
+    if (resolved.empty() || !open(resolved)) return {};
+  } else if (!posix::CreateResolved(path, names, open)) {
+    return {};
+  }
   NativeFile file(descriptor);
   struct stat info;
   if (::fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode) ||

@@ -16,7 +16,8 @@ DWORD Attributes(const std::string& path, Encoding encoding) {
 
 }  // namespace
 
-bool CreateFolder(const std::string& path, Encoding encoding) {
+// The system matches names itself: `names` have nothing to keep.
+bool CreateFolder(const std::string& path, Encoding encoding, FolderNames* /*names*/) {
   return windows::CallWithPath(
       path, encoding, [](const char* name) { return ::CreateDirectoryA(name, nullptr) != FALSE; },
       [](const wchar_t* name) { return ::CreateDirectoryW(name, nullptr) != FALSE; });

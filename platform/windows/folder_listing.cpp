@@ -79,7 +79,8 @@ std::optional<std::string> StoredName(const std::string& path, Encoding encoding
 }  // namespace windows
 
 // The attribute query looks at the entry itself: a link is not followed.
-std::optional<FileInfo> QueryFile(const std::string& path, Encoding encoding) {
+std::optional<FileInfo> QueryFile(const std::string& path, Encoding encoding,
+                                  FolderNames* /*names*/) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   const bool found = windows::CallWithPath(
       path, encoding,

@@ -40,7 +40,7 @@ static_assert(sizeof(std::intptr_t) == sizeof(HANDLE));
 
 // Without FILE_FLAG_BACKUP_SEMANTICS the system refuses to open a folder.
 NativeFile NativeFile::Open(const std::string& path, Encoding encoding, FileAccess access,
-                            FileShare share) {
+                            FileShare share, FolderNames* /*names*/) {
   const DWORD desired = DesiredAccess(access);
   const DWORD sharing = ShareMode(share);
   const DWORD disposition = Disposition(access);

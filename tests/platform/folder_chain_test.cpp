@@ -5,6 +5,7 @@
 
 #include "platform/exception.h"
 #include "platform/file_operations.h"
+#include "platform/folder_names.h"
 #include "tests/platform/scratch_folder.h"
 
 namespace platform {
@@ -41,11 +42,12 @@ TEST_F(FolderChainTest, FailsWithoutRaisingWhereAFileIsInTheWay) {
 // An extraction undoes the folders it made for an entry it abandons, and only those.
 TEST_F(FolderChainTest, TellsWhichFoldersItMade) {
   fs::create_directories(folder_.Path() / "a");
+  FolderNames names;
   std::vector<std::string> made;
-  EXPECT_TRUE(ForceDirectories(folder_ / "a\\b\\c\\", &made));
+  EXPECT_TRUE(ForceDirectories(folder_ / "a\\b\\c\\", names, &made));
   EXPECT_EQ(made, (std::vector<std::string>{folder_ / "a\\b", folder_ / "a\\b\\c"}));
   made.clear();
-  CreateFolderWalk(folder_ / "a/b/d/e/", &made);
+  CreateFolderWalk(folder_ / "a/b/d/e/", names, &made);
   EXPECT_EQ(made, (std::vector<std::string>{folder_ / "a/b/d", folder_ / "a/b/d/e"}));
 }
 
