@@ -23,7 +23,8 @@ constexpr std::uint32_t kZip64LocatorSignature = 0x07064B50;
 constexpr std::int64_t kZip64LocatorSize = 20;
 
 // Reads records at places checked against the archive's size: positions are taken in 64 bits,
-// so that no offset or size read from the archive can wrap round to a place inside it.
+// so that no offset or size read from the archive can wrap round to a place inside it. Reads go
+// through a window: the whole directory at once, and a local header with its name in one read.
 class RecordReader {
  public:
   RecordReader(platform::TStream& archive, const std::string& archive_name)
@@ -40,10 +41,18 @@ class RecordReader {
 
   // `count` bytes at `position`, which must end at or before `limit`.
   void Read(std::int64_t position, void* bytes, std::size_t count, std::int64_t limit) {
-    Require(position >= 0 && position + static_cast<std::int64_t>(count) <= limit);
-    archive_.SetPosition(position);
-    archive_.ReadBuffer(bytes, count);
+    const auto length = static_cast<std::int64_t>(count);
+    Require(position >= 0 && position + length <= limit);
+    const std::int64_t window_end = window_start_ + static_cast<std::int64_t>(window_.size());
+    if (position < window_start_ || position + length > window_end) {
+      Fill(position, std::max(length, kReadAhead));
+    }
+    std::copy_n(window_.begin() + (position - window_start_), count,
+                static_cast<std::uint8_t*>(bytes));
   }
+
+  // Reads [start, end) into the window at once.
+  void Preload(std::int64_t start, std::int64_t end) { Fill(start, end - start); }
 
   template <std::size_t N>
   std::array<std::uint8_t, N> ReadBytes(std::int64_t position, std::int64_t limit) {
@@ -77,9 +86,26 @@ class RecordReader {
   }
 
  private:
+  // A local header and a name of usual length.
+  static constexpr std::int64_t kReadAhead = 512;
+
+  void Fill(std::int64_t position, std::int64_t length) {
+    length = std::min(length, size_ - position);
+    window_.resize(static_cast<std::size_t>(length));
+    window_start_ = position;
+    for (std::size_t done = 0; done < window_.size();) {
+      const std::size_t got = archive_.ReadAt(position + static_cast<std::int64_t>(done),
+                                              window_.data() + done, window_.size() - done);
+      Require(got > 0);  // the archive shrank under the reader
+      done += got;
+    }
+  }
+
   platform::TStream& archive_;
   const std::string& archive_name_;
   std::int64_t size_;
+  std::vector<std::uint8_t> window_;
+  std::int64_t window_start_ = 0;
 };
 
 struct Directory {
@@ -111,6 +137,8 @@ Directory ReadEndRecord(RecordReader& reader) {
 std::vector<ArchiveMember> ReadCentralRecords(RecordReader& reader, const Directory& directory,
                                               std::vector<std::uint32_t>& compressed_sizes) {
   std::vector<ArchiveMember> members(static_cast<std::size_t>(directory.count));
+  reader.Require(directory.start >= 0);
+  reader.Preload(directory.start, directory.end);
   std::int64_t position = directory.start;
   for (ArchiveMember& member : members) {
     const CentralFileHeader header =
