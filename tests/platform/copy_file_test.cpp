@@ -54,15 +54,17 @@ TEST_F(CopyFileTest, LeftoversOfTheTemporaryNameAreReclaimedAndLiveOnesKept) {
   WriteTextFile(Source(), "new");
   const std::string held = Destination() + ".~0.tmp";
   WriteTextFile(held, "being written by someone else");
-  const NativeFile holder =
-      NativeFile::Open(held, Encoding::kUtf8, FileAccess::kRead, FileShare::kExclusive);
-  ASSERT_TRUE(holder.IsOpen());
   for (const char* leftover : {".~1.tmp", ".~1.tmp2", ".~3.tmp"}) {
     WriteTextFile(Destination() + leftover, "left by a killed run");
   }
   std::filesystem::create_directory(Destination() + ".~2.tmp");
-
-  EXPECT_TRUE(CopyFileContents(Source(), Destination(), kCopyOverwrite));
+  {
+    // Held without sharing, as a live copy holds its temporary file; read once let go.
+    const NativeFile holder =
+        NativeFile::Open(held, Encoding::kUtf8, FileAccess::kRead, FileShare::kExclusive);
+    ASSERT_TRUE(holder.IsOpen());
+    EXPECT_TRUE(CopyFileContents(Source(), Destination(), kCopyOverwrite));
+  }
   EXPECT_EQ(ReadTextFile(Destination()), "new");
   EXPECT_EQ(ReadTextFile(held), "being written by someone else");
   EXPECT_EQ(NamesIn(folder_.Path()),
