@@ -22,10 +22,12 @@ demo: build
 	@scripts/run-demo build/host
 
 # The product, build/win32/launcher/korvantel-launcher.exe, carrying BUNDLE=path/to/bundle.zip
-# or, without BUNDLE, the demo bundle, which the host build's make_bundle writes.
+# or, without BUNDLE, the demo bundle, which the host build's make_bundle writes. The host
+# build's check_bundle refuses a bundle the launcher cannot use before it is embedded.
 product:
 	@scripts/ensure-packages $(PRODUCT_PACKAGES)
-	$(if $(BUNDLE),,cmake --preset host && cmake --build --preset host --target make_bundle)
+	cmake --preset host
+	cmake --build --preset host --target check_bundle $(if $(BUNDLE),,make_bundle)
 	cmake --preset win32 -DKORVANTEL_BUNDLE=$(if $(BUNDLE),$(abspath $(BUNDLE)))
 	cmake --build --preset win32
 

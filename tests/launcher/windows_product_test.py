@@ -12,9 +12,10 @@ import xml.etree.ElementTree as ElementTree
 
 from pe_image import (MACHINE_I386, OPTIONAL_HEADER_PE32, RT_GROUP_ICON, RT_ICON, RT_MANIFEST,
                       SUBSYSTEM_WINDOWS_GUI, PeImage)
+from product_build import configured_bundle, launcher
 
 PRODUCT_BUILD = os.environ["KORVANTEL_PRODUCT_BUILD"]
-PRODUCT = os.path.join(PRODUCT_BUILD, "launcher", "korvantel-launcher.exe")
+PRODUCT = launcher(PRODUCT_BUILD)
 ICON = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
                     "resources", "windows", "korvantel.ico")
 NO_PRODUCT = 77
@@ -34,16 +35,6 @@ REQUIRED_FUNCTIONS = {
 def read_file(path):
     with open(path, "rb") as f:
         return f.read()
-
-
-def configured_bundle(build):
-    """The bundle a build was configured with, from its CMake cache."""
-    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as cache:
-        for line in cache:
-            name, _, value = line.rstrip("\n").partition("=")
-            if name.split(":")[0] == "KORVANTEL_BUNDLE":
-                return value or os.path.join(build, "demo", "demo_bundle.zip")
-    raise AssertionError("no KORVANTEL_BUNDLE in the cache of " + build)
 
 
 def elements(root, local_name):

@@ -4,7 +4,12 @@ Archives that myzip writes must pass the other tools' checks and extract there t
 bytes; archives that the other tools write, and hand-built ones with the fields they may carry,
 must extract with myzip to exactly what unzip gives. Every archive is made at test time.
 
-Environment: MYZIP, the myzip command (`myzip x ARCHIVE FOLDER`, `myzip c ARCHIVE FILE...`).
+Archives that the other tools write also list with myzip as zipfile reads their directory, and
+test without a fault; one whose stored bytes were altered fails the test with the reader's
+message.
+
+Environment: MYZIP, the myzip command (`myzip x ARCHIVE FOLDER`, `myzip c ARCHIVE FILE...`,
+`myzip l ARCHIVE`, `myzip t ARCHIVE`).
 """
 
 import io
@@ -255,6 +260,74 @@ class ArchivesFromOtherWriters(ScratchTestCase):
             self.assertIsNone(check.testzip())
             self.assertEqual(check.getinfo("stored.bin").comment, b"kept")
         self.assert_myzip_extracts_as_unzip(archive)
+
+
+class ListedAndTestedByMyzip(ScratchTestCase):
+    """`myzip l` and `myzip t` on archives that Info-ZIP zip and Python's zipfile write."""
+
+    def archives(self):
+        source = self.path("source")
+        write_files(source, TREE_FILES)
+        made = {}
+        for label, options in (("info-zip deflated", ()), ("info-zip stored", ("-0",))):
+            made[label] = self.path(label.replace(" ", "-") + ".zip")
+            run("zip", "-q", "-r", *options, made[label], ".", cwd=source)
+        for label, compression in (("zipfile stored", zipfile.ZIP_STORED),
+                                   ("zipfile deflated", zipfile.ZIP_DEFLATED)):
+            made[label] = self.path(label.replace(" ", "-") + ".zip")
+            with zipfile.ZipFile(made[label], "w", compression) as archive:
+                archive.writestr("docs/", b"")
+                for name, content in TREE_FILES.items():
+                    archive.writestr(name, content)
+        return made
+
+    def test_the_listing_is_what_zipfile_reads_in_the_directory(self):
+        methods = {zipfile.ZIP_STORED: "stored", zipfile.ZIP_DEFLATED: "deflated"}
+        for label, archive in self.archives().items():
+            with self.subTest(archive=label), zipfile.ZipFile(archive) as expected:
+                infos = expected.infolist()
+                rows = [(str(i.file_size), str(i.compress_size), methods[i.compress_type],
+                         "%04d-%02d-%02d" % i.date_time[:3], "%02d:%02d:%02d" % i.date_time[3:],
+                         "%08x" % i.CRC, i.filename) for i in infos]
+                lines = run(MYZIP, "l", archive).stdout.decode().splitlines()
+                self.assertEqual(lines[0].split(), ["Size", "Compressed", "Method", "Date",
+                                                    "and", "time", "CRC-32", "Name"])
+                self.assertEqual([tuple(line.split()) for line in lines[1:-1]], rows)
+                self.assertEqual(lines[-1].split(), [
+                    str(sum(i.file_size for i in infos)), str(sum(i.compress_size for i in infos)),
+                    str(len(infos)), "entries"])
+
+    def test_every_entry_tests_without_a_fault(self):
+        for label, archive in self.archives().items():
+            with self.subTest(archive=label), zipfile.ZipFile(archive) as expected:
+                infos = expected.infolist()
+                lines = run(MYZIP, "t", archive).stdout.decode().splitlines()
+                self.assertEqual(lines[:-1], ["testing: %s  OK" % i.filename for i in infos])
+                self.assertEqual(lines[-1], "No errors in %s: %d entries, %d bytes" % (
+                    archive, len(infos), sum(i.file_size for i in infos)))
+
+    def test_a_corrupt_crc_fails_the_test_with_the_readers_message(self):
+        archive = self.archives()["zipfile stored"]
+        with zipfile.ZipFile(archive) as read:
+            info = read.getinfo("docs/readme.txt")
+        with open(archive, "r+b") as f:
+            f.seek(info.header_offset)
+            local = LOCAL_HEADER.unpack(f.read(LOCAL_HEADER.size))
+            data_at = info.header_offset + LOCAL_HEADER.size + local[9] + local[10]
+            f.seek(data_at + 100)
+            byte = f.read(1)[0]
+            f.seek(data_at + 100)
+            f.write(bytes([byte ^ 0x01]))
+        result = subprocess.run([MYZIP, "t", archive], stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, timeout=300)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr.decode(),
+                         'Corrupt entry "docs/readme.txt" in ZIP file %s\n' % archive)
+        self.assertTrue(result.stdout.decode().endswith("testing: docs/readme.txt  FAILED\n"),
+                        result.stdout)
+        # Unzip agrees that the entry is bad.
+        self.assertNotEqual(subprocess.run(["unzip", "-tq", archive], stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL).returncode, 0)
 
 
 # Extra fields as other writers put them: the 36-byte NTFS time-stamp block (tag 0x000A), and

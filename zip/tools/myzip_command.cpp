@@ -1,7 +1,11 @@
 #include "zip/tools/myzip_command.h"
 
+#include "platform/discarding_stream.h"
 #include "platform/exception.h"
+#include "platform/file_stream.h"
 #include "platform/path.h"
+#include "zip/archive_members.h"
+#include "zip/records.h"
 #include "zip/unzipper.h"
 #include "zip/zipper.h"
 
@@ -11,7 +15,9 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: myzip x ARCHIVE FOLDER\n"
-    "       myzip c ARCHIVE FILE...\n";
+    "       myzip c ARCHIVE FILE...\n"
+    "       myzip l ARCHIVE\n"
+    "       myzip t ARCHIVE\n";
 
 void Extract(const std::string& archive, const std::string& folder) {
   OutputNameOverride.clear();
@@ -30,20 +36,80 @@ void Create(const std::string& archive, const std::vector<std::string>& files) {
   writer.WriteArchive();
 }
 
+std::string MethodName(std::uint16_t method) {
+  if (method == kMethodStored) return "stored";
+  if (method == kMethodDeflated) return "deflated";
+  return std::to_string(method);
+}
+
+// The DOS fields as they stand: a listing shows even a date that no calendar has.
+std::string StampText(DosDateTime stamp) {
+  return platform::Format("%04d-%02d-%02d %02d:%02d:%02d", 1980 + (stamp.date >> 9),
+                          (stamp.date >> 5) & 15, stamp.date & 31, stamp.time >> 11,
+                          (stamp.time >> 5) & 63, (stamp.time & 31) * 2);
+}
+
+void List(const std::string& archive, std::ostream& output) {
+  platform::TFileStream stream(archive, platform::FileMode::kOpenRead);
+  const std::vector<ArchiveMember> members = ReadArchiveMembers(stream, archive);
+  output << platform::Format("%10s %10s %-8s %-19s %-8s %s\n", "Size", "Compressed", "Method",
+                             "Date and time", "CRC-32", "Name");
+  long long size = 0;
+  long long compressed = 0;
+  for (const ArchiveMember& member : members) {
+    output << platform::Format("%10u %10u %-8s %s %08x %s\n", unsigned{member.uncompressed_size},
+                               unsigned{member.data_size}, MethodName(member.method).c_str(),
+                               StampText(member.stamp).c_str(), unsigned{member.crc32},
+                               member.name.c_str());
+    size += member.uncompressed_size;
+    compressed += member.data_size;
+  }
+  output << platform::Format("%10lld %10lld %zu entries\n", size, compressed, members.size());
+}
+
+void Test(const std::string& archive, std::ostream& output) {
+  platform::TFileStream stream(archive, platform::FileMode::kOpenRead);
+  const std::vector<ArchiveMember> members = ReadArchiveMembers(stream, archive);
+  long long size = 0;
+  for (const ArchiveMember& member : members) {
+    output << "testing: " << member.name;
+    platform::TDiscardingStream discarded;
+    try {
+      ExpandMember(stream, archive, member, discarded,
+                   InflaterFactory(TUnZipper::kDefaultBufferSize));
+    } catch (const platform::Exception&) {
+      output << "  FAILED\n";
+      throw;
+    }
+    output << "  OK\n";
+    size += member.uncompressed_size;
+  }
+  output << platform::Format("No errors in %s: %zu entries, %lld bytes\n", archive.c_str(),
+                             members.size(), size);
+}
+
 }  // namespace
 
-int RunMyzip(const std::vector<std::string>& arguments, std::ostream& errors) {
-  const bool extract = arguments.size() == 3 && arguments[0] == "x";
-  const bool create = arguments.size() >= 3 && arguments[0] == "c";
-  if (!extract && !create) {
+int RunMyzip(const std::vector<std::string>& arguments, std::ostream& output,
+             std::ostream& errors) {
+  const std::string command = arguments.empty() ? "" : arguments[0];
+  const bool extract = command == "x" && arguments.size() == 3;
+  const bool create = command == "c" && arguments.size() >= 3;
+  const bool list = command == "l" && arguments.size() == 2;
+  const bool test = command == "t" && arguments.size() == 2;
+  if (!extract && !create && !list && !test) {
     errors << kUsage;
     return kMyzipUsage;
   }
   try {
     if (extract) {
       Extract(arguments[1], arguments[2]);
-    } else {
+    } else if (create) {
       Create(arguments[1], {arguments.begin() + 2, arguments.end()});
+    } else if (list) {
+      List(arguments[1], output);
+    } else {
+      Test(arguments[1], output);
     }
   } catch (const platform::Exception& failure) {
     errors << failure.Message() << '\n';

@@ -8,12 +8,17 @@
 #include <vector>
 
 #include "tests/platform/scratch_folder.h"
+#include "tests/zip/hand_archive.h"
+#include "zip/records.h"
 #include "zip/unzipper.h"
 
 namespace zip::tools {
 namespace {
 
 namespace fs = std::filesystem;
+using hand_archive::CrcOf;
+using hand_archive::HandArchive;
+using hand_archive::HandEntry;
 using platform::testing::NamesIn;
 using platform::testing::ReadTextFile;
 using platform::testing::ScratchFolder;
@@ -22,11 +27,13 @@ using platform::testing::WriteTextFile;
 class MyzipTest : public ::testing::Test {
  protected:
   int Run(const std::vector<std::string>& arguments) {
+    output_.str("");
     errors_.str("");
-    return RunMyzip(arguments, errors_);
+    return RunMyzip(arguments, output_, errors_);
   }
 
   ScratchFolder folder_;
+  std::ostringstream output_;
   std::ostringstream errors_;
 };
 
@@ -62,9 +69,109 @@ TEST_F(MyzipTest, FailsWithTheLibrarysMessage) {
   EXPECT_EQ(errors_.str(), "Corrupt ZIP file " + (folder_ / "bad.zip") + "\n");
 }
 
+// A folder, a stored file and a deflated one, all dated 2015-07-11 13:45:30.
+HandArchive ThreeEntries() {
+  return {
+      .entries = {{.name = "docs/"},
+                  {.name = "docs/a.txt", .content = "stored text"},
+                  {.name = "b.txt", .content = std::string(3000, 'b'), .method = kMethodDeflated}}};
+}
+
+TEST_F(MyzipTest, ListsEachEntrysSizesMethodDateAndCrc) {
+  const HandArchive archive = ThreeEntries();
+  WriteTextFile(folder_.Path() / "x.zip", archive.Bytes());
+  const std::string deflated_size =
+      std::to_string(hand_archive::Deflated(std::string(3000, 'b')).size());
+  EXPECT_EQ(Run({"l", folder_ / "x.zip"}), 0);
+  EXPECT_EQ(errors_.str(), "");
+  EXPECT_EQ(
+      output_.str(),
+      platform::Format("      Size Compressed Method   Date and time       CRC-32   Name\n"
+                       "         0          0 stored   2015-07-11 13:45:30 00000000 docs/\n"
+                       "        11         11 stored   2015-07-11 13:45:30 %08x docs/a.txt\n"
+                       "      3000 %10s deflated 2015-07-11 13:45:30 %08x b.txt\n"
+                       "      3011 %10d 3 entries\n",
+                       unsigned{CrcOf("stored text")}, deflated_size.c_str(),
+                       unsigned{CrcOf(std::string(3000, 'b'))}, 11 + std::stoi(deflated_size)));
+}
+
+TEST_F(MyzipTest, TestsEveryEntryWithoutWritingIt) {
+  WriteTextFile(folder_.Path() / "x.zip", ThreeEntries().Bytes());
+  EXPECT_EQ(Run({"t", folder_ / "x.zip"}), 0);
+  EXPECT_EQ(errors_.str(), "");
+  EXPECT_EQ(output_.str(),
+            "testing: docs/  OK\ntesting: docs/a.txt  OK\ntesting: b.txt  OK\n"
+            "No errors in " +
+                (folder_ / "x.zip") + ": 3 entries, 3011 bytes\n");
+  EXPECT_EQ(NamesIn(folder_.Path()), std::vector<std::string>{"x.zip"});
+}
+
+// Each archive that the reader refuses, and what list, test and extract make of it: an empty
+// message where the command succeeds.
+struct RefusedCase {
+  const char* label;
+  HandArchive archive;
+  const char* list;
+  const char* test;
+};
+
+TEST_F(MyzipTest, ListAndTestRefuseWhatTheReaderRefusesWithItsMessages) {
+  const std::vector<RefusedCase> cases = {
+      {"ArchiveComment",
+       {.entries = {{.name = "a", .content = "a"}}, .trailer = "comment"},
+       "Corrupt ZIP file %s",
+       "Corrupt ZIP file %s"},
+      {"Encrypted",
+       {.entries = {{.name = "a",
+                     .content = "a",
+                     .edit_local = [](LocalFileHeader& h) { h.flags |= 1; },
+                     .edit_central = [](CentralFileHeader& h) { h.flags |= 1; }}}},
+       "Encrypted entry \"a\" in ZIP file %s is not supported",
+       "Encrypted entry \"a\" in ZIP file %s is not supported"},
+      {"UnsafeName",
+       {.entries = {{.name = "../a", .content = "a"}}},
+       "Unsafe entry name \"../a\" in ZIP file %s",
+       "Unsafe entry name \"../a\" in ZIP file %s"},
+      // The listing reads the records only; a test reads the data too.
+      {"CorruptCrc",
+       {.entries = {{.name = "a", .content = "abc", .data = "abd"}}},
+       "",
+       "Corrupt entry \"a\" in ZIP file %s"},
+      {"Method12",
+       {.entries = {{.name = "a",
+                     .content = "a",
+                     .edit_local = [](LocalFileHeader& h) { h.compression_method = 12; },
+                     .edit_central = [](CentralFileHeader& h) { h.compression_method = 12; }}}},
+       "",
+       "Unsupported compression format 12"},
+  };
+  for (const RefusedCase& refused : cases) {
+    SCOPED_TRACE(refused.label);
+    const std::string archive = folder_ / (std::string(refused.label) + ".zip");
+    WriteTextFile(archive, refused.archive.Bytes());
+    const std::pair<const char*, const char*> runs[] = {{"l", refused.list}, {"t", refused.test}};
+    for (const auto& [command, message] : runs) {
+      const std::string expected = platform::Format(message, archive.c_str());
+      EXPECT_EQ(Run({command, archive}), expected.empty() ? 0 : kMyzipFailed) << command;
+      EXPECT_EQ(errors_.str(), expected.empty() ? "" : expected + "\n") << command;
+    }
+    // Extracting refuses it with the same message as testing.
+    EXPECT_EQ(Run({"x", archive, folder_ / "out"}), kMyzipFailed);
+    EXPECT_EQ(errors_.str(), platform::Format(refused.test, archive.c_str()) + "\n");
+  }
+}
+
 TEST_F(MyzipTest, RefusesAnyOtherCommandLine) {
-  const std::vector<std::vector<std::string>> wrong = {
-      {}, {"x"}, {"x", "a.zip"}, {"x", "a.zip", "out", "more"}, {"c", "a.zip"}, {"t", "a", "b"}};
+  const std::vector<std::vector<std::string>> wrong = {{},
+                                                       {"x"},
+                                                       {"x", "a.zip"},
+                                                       {"x", "a.zip", "out", "more"},
+                                                       {"c", "a.zip"},
+                                                       {"t", "a", "b"},
+                                                       {"l"},
+                                                       {"l", "a.zip", "b"},
+                                                       {"t"},
+                                                       {"v", "a.zip"}};
   for (const std::vector<std::string>& arguments : wrong) {
     EXPECT_EQ(Run(arguments), kMyzipUsage) << arguments.size();
     EXPECT_EQ(errors_.str().rfind("usage: myzip", 0), 0u);
