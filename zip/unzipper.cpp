@@ -3,9 +3,10 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "platform/ascii_case.h"
 #include "platform/exception.h"
-#include "platform/file_operations.h"
 #include "platform/folder_names.h"
+#include "platform/folders.h"
 #include "platform/native.h"
 #include "platform/path.h"
 #include "zip/dos_datetime.h"
@@ -61,8 +62,7 @@ constexpr std::int64_t kSmallWork = 256 * 1024;
 std::string FileSystemKey(std::string_view name) {
   std::string key;
   for (const char c : name) {
-    const char folded =
-        c == '\\' ? '/' : (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    const char folded = c == '\\' ? '/' : platform::AsciiLower(c);
     if (folded == '/' && !key.empty() && key.back() == '/') continue;
     key += folded;
   }
@@ -175,12 +175,12 @@ void TUnZipper::ExtractMember(platform::TStream& archive, const ArchiveMember& m
 
   const std::string folder = OutputFolderOf(output_folder_);
   if (member.IsFolder()) {
-    platform::CreateFolderWalk(folder + member.name, names, &output_made.folders);
+    platform::WalkFolderChainInCodePage(folder + member.name, names, &output_made.folders);
     return;
   }
   const std::string path = folder + OutputNameOf(member.name);
   // A folder that cannot be created shows when the file cannot be.
-  platform::ForceDirectories(platform::ExtractFilePath(path), names, &output_made.folders);
+  platform::MakeFolderChainInCodePage(platform::ExtractFilePath(path), names, &output_made.folders);
   OutputFile output(path, names);
   output_made.file = path;
   if (on_entry_start_) on_entry_start_(*this, path);
