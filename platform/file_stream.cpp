@@ -44,4 +44,10 @@ std::int64_t TFileStream::Seek(std::int64_t offset, SeekOrigin origin) {
   return *position;
 }
 
+void CloseAndDelete(std::unique_ptr<TFileStream> stream) {
+  const std::string file_name = stream->FileName();
+  stream.reset();
+  DeleteFileEntry(file_name, Encoding::kSystemCodePage);
+}
+
 }  // namespace platform

@@ -30,11 +30,7 @@ class OutputFile {
 
   platform::TFileStream& Stream() { return *stream_; }
 
-  void Discard() {
-    const std::string path = stream_->FileName();
-    stream_.reset();  // closed first: an open file cannot be deleted everywhere
-    platform::DeleteFileEntry(path, platform::Encoding::kSystemCodePage);
-  }
+  void Discard() { platform::CloseAndDelete(std::move(stream_)); }
 
  private:
   std::unique_ptr<platform::TFileStream> stream_;
@@ -115,7 +111,7 @@ std::unique_ptr<TDeCompressor> TUnZipper::MakeDecompressor(TZipFileEntry& /*entr
   if (method != TInflater::kMethodCode) {
     throw EZipError(platform::Format(serrunsupportedcompressionformat.text, int{method}));
   }
-  return std::make_unique<TInflater>(archive, output, buffer_size_);
+  return std::make_unique<TInflater>(archive, output, BufferSize());
 }
 
 void TUnZipper::ExtractAll() {
@@ -149,7 +145,7 @@ int TUnZipper::ThreadsFor(const std::vector<ArchiveMember>& members,
                           const std::vector<int>& selected) const {
   // The handler's calls come in entry order from this thread, and the override makes every
   // file entry the same file: both need the entries one after the other.
-  if (threads_ == 1 || on_entry_start_ || !OutputNameOverride.empty()) return 1;
+  if (Threads() == 1 || OnEntryStart() || !OutputNameOverride.empty()) return 1;
   std::int64_t work = 0;
   std::vector<std::string> names;
   for (const int index : selected) {
@@ -161,7 +157,7 @@ int TUnZipper::ThreadsFor(const std::vector<ArchiveMember>& members,
   // Entries that write the same file, or a file where another puts a folder, depend on their
   // order.
   if (NamesCollide(names)) return 1;
-  return threads_ == 0 ? DefaultThreadCount() : threads_;
+  return Threads() == 0 ? DefaultThreadCount() : Threads();
 }
 
 void TUnZipper::ExtractMember(platform::TStream& archive, const ArchiveMember& member, int index,
@@ -183,15 +179,15 @@ void TUnZipper::ExtractMember(platform::TStream& archive, const ArchiveMember& m
   platform::MakeFolderChainInCodePage(platform::ExtractFilePath(path), names, &output_made.folders);
   OutputFile output(path, names);
   output_made.file = path;
-  if (on_entry_start_) on_entry_start_(*this, path);
+  if (OnEntryStart()) OnEntryStart()(*this, path);
   bool bytes_judged = member.method == kMethodStored;
   try {
     ExpandMember(archive, file_name_, member, output.Stream(),
                  [&](std::uint16_t method, platform::TStream& data, platform::TStream& sink) {
                    std::unique_ptr<TDeCompressor> decompressor =
                        MakeDecompressor(entry, method, data, sink);
-                   decompressor->SetProgressStep(progress_step_);
-                   decompressor->SetOnProgress(on_progress_);
+                   decompressor->SetProgressStep(ProgressStep());
+                   decompressor->SetOnProgress(OnProgress());
                    bytes_judged = true;
                    return decompressor;
                  });
