@@ -6,10 +6,14 @@
 #include "launcher/dictionary.h"
 #include "launcher/launch_error.h"
 #include "launcher/text_encoding.h"
-#include "platform/file_operations.h"
+#include "platform/command_line.h"
+#include "platform/copy_file.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/instance_lock.h"
 #include "platform/native.h"
 #include "platform/process.h"
+#include "platform/remove_folder_tree.h"
 #include "resources/bundle.h"
 
 namespace launcher {

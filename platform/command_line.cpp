@@ -1,6 +1,5 @@
 #include "platform/command_line.h"
 
-#include "platform/file_operations.h"
 #include "platform/native.h"
 
 namespace platform {

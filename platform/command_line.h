@@ -2,6 +2,7 @@
 // backend that starts programs from an argument vector (POSIX) splits a command line with it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -10,5 +11,9 @@ namespace platform {
 // Outside double quotes, codes 1 to 32 separate arguments; a double quote toggles quoting and
 // is dropped; two in a row are dropped together without toggling.
 std::vector<std::string> SplitCommandLine(const std::string& command_line);
+
+// Argument `index` of the launcher's command line (1 is the first); empty when absent.
+// System code page.
+std::string ArgumentAt(std::size_t index);
 
 }  // namespace platform

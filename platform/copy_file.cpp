@@ -1,10 +1,13 @@
 // CopyFileContents: the destination is written under a temporary name beside it and takes
 // the destination's place only when complete, so a failed copy leaves it as it was.
+#include "platform/copy_file.h"
+
 #include <array>
 
 #include "platform/exception.h"
-#include "platform/file_operations.h"
+#include "platform/files.h"
 #include "platform/folder_part.h"
+#include "platform/folders.h"
 #include "platform/native.h"
 #include "platform/temporary_file.h"
 
@@ -17,11 +20,6 @@ constexpr unsigned kOpenRetryMilliseconds = 10;
 constexpr std::size_t kChunkSize = 4096;
 constexpr char kUnableToReadFile[] = "Unable to read file \"%s\"";
 constexpr char kUnableToWriteToFile[] = "Unable to write to file \"%s\"";
-
-bool IsExistingFile(const std::string& path) {
-  const std::optional<FileInfo> info = QueryFile(path, Encoding::kUtf8);
-  return info && (info->attributes & kAttrDirectory) == 0;
-}
 
 // Others may go on reading the source, but not change it under the copy. Every failed
 // attempt, the last one too, is followed by the wait.
@@ -39,7 +37,8 @@ NativeFile OpenSource(const std::string& source) {
 
 bool CopyFileContents(const std::string& source_utf8, const std::string& destination_utf8,
                       std::uint32_t flags) {
-  if ((flags & kCopyOverwrite) == 0 && IsExistingFile(destination_utf8)) return false;
+  if ((flags & kCopyOverwrite) == 0 && FileIsPresent(destination_utf8, Encoding::kUtf8))
+    return false;
   if ((flags & kCopyCreateFolder) != 0) {
     const std::string folder(FolderPartOf(destination_utf8));
     if (!folder.empty() && !MakeFolderChain(folder)) return false;

@@ -6,7 +6,7 @@
 #include <typeinfo>
 
 #include "platform/exception.h"
-#include "platform/startup.h"
+#include "platform/failure_report.h"
 
 namespace platform {
 

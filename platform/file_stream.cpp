@@ -39,9 +39,15 @@ std::size_t TFileStream::Write(const void* buffer, std::size_t count) {
 }
 
 std::int64_t TFileStream::Seek(std::int64_t offset, SeekOrigin origin) {
-  const auto position = file_.Seek(offset, static_cast<int>(origin));
+  const auto position = file_.Seek(offset, origin);
   if (!position) throw EReadError(kStreamReadError);
   return *position;
+}
+
+void CloseAndDelete(std::unique_ptr<TFileStream> stream) {
+  const std::string file_name = stream->FileName();
+  stream.reset();
+  DeleteFileEntry(file_name, Encoding::kSystemCodePage);
 }
 
 }  // namespace platform

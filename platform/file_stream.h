@@ -1,6 +1,7 @@
 // A stream over a file, opened through the system code page functions.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/native.h"
@@ -36,5 +37,8 @@ class TFileStream : public TStream {
   std::string file_name_;
   NativeFile file_;
 };
+
+// Closes `stream`, then deletes its file: an open file cannot be deleted everywhere.
+void CloseAndDelete(std::unique_ptr<TFileStream> stream);
 
 }  // namespace platform

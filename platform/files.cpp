@@ -1,11 +1,10 @@
 // Single-file queries and deletion.
-#include "platform/file_operations.h"
-#include "platform/native.h"
+#include "platform/files.h"
 
 namespace platform {
 
-bool FileIsPresent(const std::string& path) {
-  const std::optional<FileInfo> info = QueryFile(path, Encoding::kSystemCodePage);
+bool FileIsPresent(const std::string& path, Encoding encoding) {
+  const std::optional<FileInfo> info = QueryFile(path, encoding);
   return info && (info->attributes & kAttrDirectory) == 0;
 }
 

@@ -1,8 +1,9 @@
 // Current, temporary and created folders.
+#include "platform/folders.h"
+
 #include <vector>
 
 #include "platform/exception.h"
-#include "platform/file_operations.h"
 #include "platform/folder_part.h"
 #include "platform/native.h"
 #include "platform/path.h"
@@ -71,19 +72,19 @@ bool MakeFolderChain(const std::string& folder_utf8) {
   return ForceFolderChain(folder_utf8, Encoding::kUtf8, nullptr, nullptr);
 }
 
-bool ForceDirectories(const std::string& folder) {
+bool MakeFolderChainInCodePage(const std::string& folder) {
   return ForceFolderChain(folder, Encoding::kSystemCodePage, nullptr, nullptr);
 }
 
-bool ForceDirectories(const std::string& folder, FolderNames& names,
-                      std::vector<std::string>* created) {
+bool MakeFolderChainInCodePage(const std::string& folder, FolderNames& names,
+                               std::vector<std::string>* created) {
   return ForceFolderChain(folder, Encoding::kSystemCodePage, &names, created);
 }
 
-void CreateFolderWalk(const std::string& path) { WalkFolders(path, nullptr, nullptr); }
+void WalkFolderChainInCodePage(const std::string& path) { WalkFolders(path, nullptr, nullptr); }
 
-void CreateFolderWalk(const std::string& path, FolderNames& names,
-                      std::vector<std::string>* created) {
+void WalkFolderChainInCodePage(const std::string& path, FolderNames& names,
+                               std::vector<std::string>* created) {
   WalkFolders(path, &names, created);
 }
 

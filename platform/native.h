@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/datetime.h"
+#include "platform/seek_origin.h"
 
 namespace platform {
 
@@ -63,7 +64,7 @@ class NativeFile {
   std::optional<std::size_t> Write(const void* buffer, std::size_t count);
   // Reads at `offset` without using the file's position: several threads may read at once.
   std::optional<std::size_t> ReadAt(std::int64_t offset, void* buffer, std::size_t count);
-  std::optional<std::int64_t> Seek(std::int64_t offset, int whence);  // 0 start, 1 current, 2 end
+  std::optional<std::int64_t> Seek(std::int64_t offset, SeekOrigin origin);
   // The file's last-write time in local time; nothing when the system cannot tell.
   std::optional<TDateTime> LastWriteTime() const;
   // Gives the file that last-write time (local time); false when the system refuses it.

@@ -1,8 +1,10 @@
 // RemoveFolderTree: deletes as much of a tree as it can and reports whether all of it went.
 // A link is an entry of its own, so nothing outside the tree is ever reached through one.
+#include "platform/remove_folder_tree.h"
+
 #include <vector>
 
-#include "platform/file_operations.h"
+#include "platform/files.h"
 #include "platform/native.h"
 #include "platform/path.h"
 

@@ -1,6 +1,7 @@
 #include "platform/startup.h"
 
 #include "platform/error_text_writer.h"
+#include "platform/failure_report.h"
 #include "platform/native.h"
 
 namespace platform {

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace platform {
+#include "platform/seek_origin.h"
 
-enum class SeekOrigin { kBeginning, kCurrent, kEnd };
+namespace platform {
 
 class TStream {
  public:

@@ -3,21 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ascii_case.h"
+
 namespace resources {
 
-namespace {
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Resource::Resource(std::string name, std::string value_type, std::vector<Bytes> pieces)
     : name_(std::move(name)), value_type_(std::move(value_type)) {
-  std::ranges::transform(value_type_, value_type_.begin(), AsciiUpper);
+  value_type_ = platform::AsciiUpperCase(value_type_);
   std::erase_if(pieces, [](Bytes piece) { return piece.empty(); });
   if (pieces.size() == 1) {
     value_ = pieces.front();
@@ -42,7 +36,7 @@ void ResourceRegistry::Add(std::string name, std::string value_type, std::vector
 
 const Resource* ResourceRegistry::Find(std::string_view name) const {
   for (const auto& record : records_) {
-    if (SameName(record->Name(), name)) return record.get();
+    if (platform::EqualIgnoringAsciiCase(record->Name(), name)) return record.get();
   }
   return nullptr;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
+
 namespace zip {
 
 namespace {
@@ -11,22 +13,18 @@ bool IsParentSegment(std::string_view segment) {
          segment.find_first_not_of(". ") == std::string_view::npos;
 }
 
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
-}
-
 bool IsDeviceName(std::string_view segment) {
   // The system looks only at what stands before the first dot, without trailing spaces.
   std::string_view base = segment.substr(0, segment.find('.'));
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
   for (const std::string_view device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
-    if (EqualsIgnoringCase(base, device)) return true;
+    if (platform::EqualIgnoringAsciiCase(base, device)) return true;
   }
   if (base.size() != 4) return false;
   const std::string_view prefix = base.substr(0, 3);
-  if (!EqualsIgnoringCase(prefix, "COM") && !EqualsIgnoringCase(prefix, "LPT")) return false;
+  if (!platform::EqualIgnoringAsciiCase(prefix, "COM") &&
+      !platform::EqualIgnoringAsciiCase(prefix, "LPT"))
+    return false;
   // "1" to "9", and the code page's superscript one, two and three.
   return std::string_view("123456789\xB9\xB2\xB3").find(base[3]) != std::string_view::npos;
 }

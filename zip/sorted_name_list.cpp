@@ -2,32 +2,22 @@
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
+
 namespace zip {
 
-namespace {
-
-char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool LessIgnoringCase(std::string_view a, std::string_view b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return static_cast<unsigned char>(FoldCase(x)) < static_cast<unsigned char>(FoldCase(y));
-  });
-}
-
-}  // namespace
-
 void SortedNameList::Add(std::string name) {
-  const auto at = std::lower_bound(names_.begin(), names_.end(), name, LessIgnoringCase);
-  if (at != names_.end() && !LessIgnoringCase(name, *at)) return;
+  const auto at = std::lower_bound(names_.begin(), names_.end(), name, platform::LessByAsciiLower);
+  if (at != names_.end() && !platform::LessByAsciiLower(name, *at)) return;
   names_.insert(at, std::move(name));
 }
 
 int SortedNameList::IndexOf(std::string_view name) const {
   const auto at = std::lower_bound(names_.begin(), names_.end(), name,
                                    [](const std::string& held, std::string_view wanted) {
-                                     return LessIgnoringCase(held, wanted);
+                                     return platform::LessByAsciiLower(held, wanted);
                                    });
-  if (at == names_.end() || LessIgnoringCase(name, *at)) return -1;
+  if (at == names_.end() || platform::LessByAsciiLower(name, *at)) return -1;
   return static_cast<int>(at - names_.begin());
 }
 

@@ -3,9 +3,10 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "platform/ascii_case.h"
 #include "platform/exception.h"
-#include "platform/file_operations.h"
 #include "platform/folder_names.h"
+#include "platform/folders.h"
 #include "platform/native.h"
 #include "platform/path.h"
 #include "zip/dos_datetime.h"
@@ -29,11 +30,7 @@ class OutputFile {
 
   platform::TFileStream& Stream() { return *stream_; }
 
-  void Discard() {
-    const std::string path = stream_->FileName();
-    stream_.reset();  // closed first: an open file cannot be deleted everywhere
-    platform::DeleteFileEntry(path, platform::Encoding::kSystemCodePage);
-  }
+  void Discard() { platform::CloseAndDelete(std::move(stream_)); }
 
  private:
   std::unique_ptr<platform::TFileStream> stream_;
@@ -61,8 +58,7 @@ constexpr std::int64_t kSmallWork = 256 * 1024;
 std::string FileSystemKey(std::string_view name) {
   std::string key;
   for (const char c : name) {
-    const char folded =
-        c == '\\' ? '/' : (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    const char folded = c == '\\' ? '/' : platform::AsciiLower(c);
     if (folded == '/' && !key.empty() && key.back() == '/') continue;
     key += folded;
   }
@@ -115,7 +111,7 @@ std::unique_ptr<TDeCompressor> TUnZipper::MakeDecompressor(TZipFileEntry& /*entr
   if (method != TInflater::kMethodCode) {
     throw EZipError(platform::Format(serrunsupportedcompressionformat.text, int{method}));
   }
-  return std::make_unique<TInflater>(archive, output, buffer_size_);
+  return std::make_unique<TInflater>(archive, output, BufferSize());
 }
 
 void TUnZipper::ExtractAll() {
@@ -149,7 +145,7 @@ int TUnZipper::ThreadsFor(const std::vector<ArchiveMember>& members,
                           const std::vector<int>& selected) const {
   // The handler's calls come in entry order from this thread, and the override makes every
   // file entry the same file: both need the entries one after the other.
-  if (threads_ == 1 || on_entry_start_ || !OutputNameOverride.empty()) return 1;
+  if (Threads() == 1 || OnEntryStart() || !OutputNameOverride.empty()) return 1;
   std::int64_t work = 0;
   std::vector<std::string> names;
   for (const int index : selected) {
@@ -161,7 +157,7 @@ int TUnZipper::ThreadsFor(const std::vector<ArchiveMember>& members,
   // Entries that write the same file, or a file where another puts a folder, depend on their
   // order.
   if (NamesCollide(names)) return 1;
-  return threads_ == 0 ? DefaultThreadCount() : threads_;
+  return Threads() == 0 ? DefaultThreadCount() : Threads();
 }
 
 void TUnZipper::ExtractMember(platform::TStream& archive, const ArchiveMember& member, int index,
@@ -175,23 +171,23 @@ void TUnZipper::ExtractMember(platform::TStream& archive, const ArchiveMember& m
 
   const std::string folder = OutputFolderOf(output_folder_);
   if (member.IsFolder()) {
-    platform::CreateFolderWalk(folder + member.name, names, &output_made.folders);
+    platform::WalkFolderChainInCodePage(folder + member.name, names, &output_made.folders);
     return;
   }
   const std::string path = folder + OutputNameOf(member.name);
   // A folder that cannot be created shows when the file cannot be.
-  platform::ForceDirectories(platform::ExtractFilePath(path), names, &output_made.folders);
+  platform::MakeFolderChainInCodePage(platform::ExtractFilePath(path), names, &output_made.folders);
   OutputFile output(path, names);
   output_made.file = path;
-  if (on_entry_start_) on_entry_start_(*this, path);
+  if (OnEntryStart()) OnEntryStart()(*this, path);
   bool bytes_judged = member.method == kMethodStored;
   try {
     ExpandMember(archive, file_name_, member, output.Stream(),
                  [&](std::uint16_t method, platform::TStream& data, platform::TStream& sink) {
                    std::unique_ptr<TDeCompressor> decompressor =
                        MakeDecompressor(entry, method, data, sink);
-                   decompressor->SetProgressStep(progress_step_);
-                   decompressor->SetOnProgress(on_progress_);
+                   decompressor->SetProgressStep(ProgressStep());
+                   decompressor->SetOnProgress(OnProgress());
                    bytes_judged = true;
                    return decompressor;
                  });

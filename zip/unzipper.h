@@ -14,6 +14,7 @@
 #include "zip/codec.h"
 #include "zip/entries.h"
 #include "zip/sorted_name_list.h"
+#include "zip/work_settings.h"
 
 namespace zip {
 
@@ -25,13 +26,12 @@ extern std::string OutputNameOverride;
 // directory, then each selected entry's local header and data, stored or deflated. Every file
 // entry is checked against its central record as it is written: its size and CRC-32. Every
 // failure is raised; files extracted before it stay, and Extracting is false afterwards.
-class TUnZipper {
+//
+// Threads: 0 chooses one per processor, at most 8, and one for a small archive, for entries
+// whose order matters, with OutputNameOverride or with an OnEntryStart handler. OnEntryStart
+// is called with the output path right after a file entry's output file has been created.
+class TUnZipper : public WorkSettings<TUnZipper> {
  public:
-  // Sender and the path of the output file just created.
-  using EntryHandler = std::function<void(TUnZipper& sender, const std::string& output_path)>;
-
-  static constexpr std::uint32_t kDefaultBufferSize = 16384;
-
   TUnZipper() = default;
   TUnZipper(const TUnZipper&) = delete;
   TUnZipper& operator=(const TUnZipper&) = delete;
@@ -55,27 +55,6 @@ class TUnZipper {
   // HeaderOffset only.
   TZipFileEntries& Entries() { return entries_; }
   const TZipFileEntries& Entries() const { return entries_; }
-
-  // The work-buffer size of each decompressor.
-  std::uint32_t BufferSize() const { return buffer_size_; }
-  void SetBufferSize(std::uint32_t size) { buffer_size_ = size; }
-  std::int32_t ProgressStep() const { return progress_step_; }
-  void SetProgressStep(std::int32_t step) { progress_step_ = step; }
-  // The threads ExtractAll may use: 0 (the default) lets it choose (one per processor, at most
-  // 8, and one for a small archive, for entries whose order matters, with OutputNameOverride or
-  // with an OnEntryStart handler); 1 makes it work on the calling thread alone.
-  int Threads() const { return threads_; }
-  void SetThreads(int threads) { threads_ = threads; }
-
-  // Handed to every decompressor, which reports no progress.
-  const ProgressHandler& OnProgress() const { return on_progress_; }
-  void SetOnProgress(ProgressHandler handler) { on_progress_ = std::move(handler); }
-  // Called right after a file entry's output file has been created. It must not remove entries.
-  const EntryHandler& OnEntryStart() const { return on_entry_start_; }
-  void SetOnEntryStart(EntryHandler handler) { on_entry_start_ = std::move(handler); }
-  // Kept for callers' settings; nothing calls it.
-  const EntryHandler& OnEntryEnd() const { return on_entry_end_; }
-  void SetOnEntryEnd(EntryHandler handler) { on_entry_end_ = std::move(handler); }
 
   // Extracts the selected entries of FileName into OutputFolder, starting from empty Entries.
   // A folder entry (a name ending in "/") creates its folder chain; a file entry is written
@@ -113,16 +92,10 @@ class TUnZipper {
                      platform::FolderNames& names, MemberOutput& output_made);
 
   bool extracting_ = false;
-  std::uint32_t buffer_size_ = kDefaultBufferSize;
   std::string file_name_;
   std::string output_folder_;
   TZipFileEntries entries_;
   SortedNameList file_names_;
-  std::int32_t progress_step_ = 1;
-  int threads_ = 0;
-  ProgressHandler on_progress_;
-  EntryHandler on_entry_end_;
-  EntryHandler on_entry_start_;
 };
 
 }  // namespace zip

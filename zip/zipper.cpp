@@ -65,29 +65,27 @@ class HoldingStream {
   HoldingStream(std::int64_t source_size, std::int32_t in_memory_limit,
                 const std::string& archive_name, bool in_memory_only) {
     if (source_size <= in_memory_limit) {
-      stream_ = std::make_unique<platform::TMemoryStream>();
-      return;
+      memory_ = std::make_unique<platform::TMemoryStream>();
+    } else if (!in_memory_only) {
+      file_ = std::make_unique<platform::TFileStream>(
+          platform::ChangeFileExt(archive_name, kHoldingExtension), platform::FileMode::kCreate);
     }
-    if (in_memory_only) return;
-    std::string file_name = platform::ChangeFileExt(archive_name, kHoldingExtension);
-    stream_ = std::make_unique<platform::TFileStream>(file_name, platform::FileMode::kCreate);
-    file_name_ = std::move(file_name);
   }
   HoldingStream(const HoldingStream&) = delete;
   HoldingStream& operator=(const HoldingStream&) = delete;
   ~HoldingStream() {
-    stream_.reset();  // closed first: an open file cannot be deleted everywhere
-    if (!file_name_.empty()) {
-      platform::DeleteFileEntry(file_name_, platform::Encoding::kSystemCodePage);
-    }
+    if (file_) platform::CloseAndDelete(std::move(file_));
   }
 
-  bool IsOpen() const { return stream_ != nullptr; }
-  platform::TStream& Stream() { return *stream_; }
+  bool IsOpen() const { return memory_ || file_; }
+  platform::TStream& Stream() {
+    if (memory_) return *memory_;
+    return *file_;
+  }
 
  private:
-  std::unique_ptr<platform::TStream> stream_;
-  std::string file_name_;  // empty for memory
+  std::unique_ptr<platform::TMemoryStream> memory_;
+  std::unique_ptr<platform::TFileStream> file_;
 };
 
 void CheckEntrySize(const TZipFileEntry& entry, std::int64_t size) {
@@ -148,7 +146,7 @@ void TZipper::Clear() {
 std::unique_ptr<TCompressor> TZipper::MakeCompressor(TZipFileEntry& /*entry*/,
                                                      platform::TStream& source,
                                                      platform::TStream& holding) {
-  return std::make_unique<TDeflater>(source, holding, buffer_size_);
+  return std::make_unique<TDeflater>(source, holding, BufferSize());
 }
 
 void TZipper::WriteArchive() {
@@ -223,15 +221,15 @@ std::unique_ptr<TZipper::CompressedEntry> TZipper::CompressEntry(TZipFileEntry& 
   auto compressed =
       std::make_unique<CompressedEntry>(entry, in_memory_limit_, file_name_, in_memory_only);
   if (!compressed->holding.IsOpen()) return nullptr;
-  if (on_entry_start_) on_entry_start_(*this, entry.ArchiveFileName());
+  if (OnEntryStart()) OnEntryStart()(*this, entry.ArchiveFileName());
   platform::TStream& input = compressed->source.Stream();
   // A disk file may have grown since it was found, or be a link that was found as itself.
   CheckEntrySize(entry, input.Size());
   {
     const std::unique_ptr<TCompressor> compressor =
         MakeCompressor(entry, input, compressed->holding.Stream());
-    compressor->SetProgressStep(progress_step_);
-    compressor->SetOnProgress(on_progress_);
+    compressor->SetProgressStep(ProgressStep());
+    compressor->SetOnProgress(OnProgress());
     compressor->Compress();
     compressed->crc = compressor->Crc32();
     compressed->method = compressor->MethodCode();
@@ -310,7 +308,7 @@ void TZipper::WriteEntries(platform::TStream& archive, int count) {
 
 int TZipper::ThreadsFor(int count) const {
   // The handler's calls come in entry order from this thread, before each entry is compressed.
-  if (threads_ == 1 || on_entry_start_ || count < 2) return 1;
+  if (Threads() == 1 || OnEntryStart() || count < 2) return 1;
   std::int64_t work = 0;
   std::unordered_set<const platform::TStream*> streams;
   for (int i = 0; i < count; ++i) {
@@ -320,7 +318,7 @@ int TZipper::ThreadsFor(int count) const {
     if (entry.SourceStream() != nullptr && !streams.insert(entry.SourceStream()).second) return 1;
   }
   if (work < kSmallWork) return 1;
-  return threads_ == 0 ? DefaultThreadCount() : threads_;
+  return Threads() == 0 ? DefaultThreadCount() : Threads();
 }
 
 void TZipper::WriteCentralDirectory(platform::TStream& archive, int entry_count) {

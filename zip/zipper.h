@@ -12,6 +12,7 @@
 #include "zip/codec.h"
 #include "zip/entries.h"
 #include "zip/records.h"
+#include "zip/work_settings.h"
 
 namespace zip {
 
@@ -19,12 +20,12 @@ namespace zip {
 // whichever is smaller; the central directory is built by reading the written local headers
 // back from the archive. Every failure is raised; afterwards Writing is false, the archive file
 // is closed but left as far as it was written, and the entries' SourceStreams are untouched.
-class TZipper {
+//
+// Threads: 0 chooses one per processor, at most 8, and one for a small archive or with an
+// OnEntryStart handler; the archive is the same byte for byte either way. OnEntryStart is
+// called with the entry's archive name once its source is open, before it is compressed.
+class TZipper : public WorkSettings<TZipper> {
  public:
-  // Sender and the entry's archive name.
-  using EntryHandler = std::function<void(TZipper& sender, const std::string& archive_name)>;
-
-  static constexpr std::uint32_t kDefaultBufferSize = 16384;
   static constexpr std::int32_t kDefaultInMemoryLimit = 10'240'000;
 
   TZipper() = default;
@@ -45,30 +46,10 @@ class TZipper {
 
   bool Writing() const { return writing_; }
 
-  // The chunk size handed to every compressor.
-  std::uint32_t BufferSize() const { return buffer_size_; }
-  void SetBufferSize(std::uint32_t size) { buffer_size_ = size; }
   // Sources of at most this many bytes are deflated into memory, larger ones into a file
   // beside the archive named after it with the extension ".tmp2".
   std::int32_t InMemoryLimit() const { return in_memory_limit_; }
   void SetInMemoryLimit(std::int32_t limit) { in_memory_limit_ = limit; }
-  std::int32_t ProgressStep() const { return progress_step_; }
-  void SetProgressStep(std::int32_t step) { progress_step_ = step; }
-  // The threads WriteArchive may compress on: 0 (the default) lets it choose (one per
-  // processor, at most 8, and one for a small archive or with an OnEntryStart handler); 1 makes
-  // it work on the calling thread alone. The archive is the same byte for byte either way.
-  int Threads() const { return threads_; }
-  void SetThreads(int threads) { threads_ = threads; }
-
-  // Handed to every compressor, which reports no progress.
-  const ProgressHandler& OnProgress() const { return on_progress_; }
-  void SetOnProgress(ProgressHandler handler) { on_progress_ = std::move(handler); }
-  // Called once an entry's source is open, before it is compressed. It must not remove entries.
-  const EntryHandler& OnEntryStart() const { return on_entry_start_; }
-  void SetOnEntryStart(EntryHandler handler) { on_entry_start_ = std::move(handler); }
-  // Kept for callers' settings; nothing calls it.
-  const EntryHandler& OnEntryEnd() const { return on_entry_end_; }
-  void SetOnEntryEnd(EntryHandler handler) { on_entry_end_ = std::move(handler); }
 
   // Writes the archive FileName from Entries (or FileNames). With no entry at all nothing is
   // created. Every entry is checked before the archive file is created: a missing name or file
@@ -107,15 +88,9 @@ class TZipper {
 
   TZipFileEntries entries_;
   bool writing_ = false;
-  std::uint32_t buffer_size_ = kDefaultBufferSize;
   std::string file_name_;
   std::vector<std::string> file_names_;
   std::int32_t in_memory_limit_ = kDefaultInMemoryLimit;
-  std::int32_t progress_step_ = 1;
-  int threads_ = 0;
-  ProgressHandler on_progress_;
-  EntryHandler on_entry_end_;
-  EntryHandler on_entry_start_;
   // The central records of the entries written so far take this many bytes.
   std::int64_t directory_size_ = 0;
 };

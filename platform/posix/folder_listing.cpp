@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "platform/ascii_case.h"
 #include "platform/native.h"
 #include "platform/posix/host_path.h"
 #include "platform/posix/local_time.h"
@@ -56,7 +57,7 @@ std::vector<FileInfo> ListFolder(const std::string& pattern, Encoding /*encoding
   const posix::DirectoryHandle directory(::opendir(folder.empty() ? "." : folder.c_str()));
   if (!directory) return entries;
   while (const dirent* entry = ::readdir(directory.get())) {
-    if (!every_name && !posix::NamesMatch(entry->d_name, name_pattern)) continue;
+    if (!every_name && !EqualIgnoringAsciiCase(entry->d_name, name_pattern)) continue;
     // An entry removed since the folder was read is simply not listed.
     if (auto info = Describe(::dirfd(directory.get()), entry->d_name, entry->d_name)) {
       entries.push_back(std::move(*info));

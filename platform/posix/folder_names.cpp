@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 
+#include "platform/ascii_case.h"
 #include "platform/posix/host_path.h"
 
 namespace platform {
@@ -44,7 +45,7 @@ FolderNames::Knowledge::Folder* FolderNames::Knowledge::Read(const std::string& 
   if (!directory || ::fstat(::dirfd(directory.get()), &read.state) != 0) return nullptr;
   ++readings_;
   while (const dirent* entry = ::readdir(directory.get())) {
-    read.names.try_emplace(posix::FoldedName(entry->d_name), entry->d_name);
+    read.names.try_emplace(AsciiLowerCase(entry->d_name), entry->d_name);
   }
   return &(folders_.insert_or_assign(folder, std::move(read)).first->second);
 }
@@ -53,7 +54,7 @@ std::string FolderNames::Knowledge::Find(const std::string& folder, std::string_
   const Folder* known = Unchanged(folder);
   if (known == nullptr) known = Read(folder);
   if (known == nullptr) return {};
-  const auto found = known->names.find(posix::FoldedName(name));
+  const auto found = known->names.find(AsciiLowerCase(name));
   return found == known->names.end() ? std::string() : found->second;
 }
 
@@ -71,7 +72,7 @@ void FolderNames::Knowledge::Created(const std::string& folder, const std::strin
     return;
   }
   known->second.state = now;
-  known->second.names.try_emplace(posix::FoldedName(name), name);
+  known->second.names.try_emplace(AsciiLowerCase(name), name);
 }
 
 }  // namespace platform

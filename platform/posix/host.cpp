@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/ascii_case.h"
 #include "platform/native.h"
 #include "platform/path.h"
-#include "platform/posix/host_path.h"
 
 namespace platform {
 
@@ -52,7 +52,8 @@ std::optional<std::string> EnvironmentVariable(std::string_view name) {
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view definition(*entry);
     const std::size_t equals = definition.find('=');
-    if (equals != std::string_view::npos && posix::NamesMatch(definition.substr(0, equals), name)) {
+    if (equals != std::string_view::npos &&
+        EqualIgnoringAsciiCase(definition.substr(0, equals), name)) {
       return std::string(definition.substr(equals + 1));
     }
   }

@@ -4,13 +4,12 @@
 
 #include <mutex>
 
+#include "platform/ascii_case.h"
 #include "platform/posix/folder_names.h"
 
 namespace platform::posix {
 
 namespace {
-
-char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool Exists(const std::string& path) {
   struct stat info;
@@ -50,7 +49,7 @@ std::string FindInFolder(const std::string& folder, std::string_view name,
   const DirectoryHandle directory(::opendir(folder.empty() ? "." : folder.c_str()));
   if (!directory) return {};
   while (const dirent* entry = ::readdir(directory.get())) {
-    if (NamesMatch(entry->d_name, name)) return entry->d_name;
+    if (EqualIgnoringAsciiCase(entry->d_name, name)) return entry->d_name;
   }
   return {};
 }
@@ -78,20 +77,6 @@ std::string Resolve(std::string_view path, FolderNames::Knowledge* known) {
 }
 
 }  // namespace
-
-bool NamesMatch(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  }
-  return true;
-}
-
-std::string FoldedName(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) c = FoldCase(c);
-  return folded;
-}
 
 std::string ToPosixSeparators(std::string_view path) {
   std::string converted;

@@ -18,11 +18,6 @@ struct DirectoryCloser {
 };
 using DirectoryHandle = std::unique_ptr<DIR, DirectoryCloser>;
 
-// True when the two names are equal without regard to ASCII case.
-bool NamesMatch(std::string_view a, std::string_view b);
-// `name` with ASCII capitals made small: names that match have the same folded name.
-std::string FoldedName(std::string_view name);
-
 // `path` with "\" turned into "/" and each run of separators collapsed into one.
 std::string ToPosixSeparators(std::string_view path);
 

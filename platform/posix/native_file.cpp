@@ -102,9 +102,11 @@ std::optional<std::size_t> NativeFile::Write(const void* buffer, std::size_t cou
   return done;
 }
 
-std::optional<std::int64_t> NativeFile::Seek(std::int64_t offset, int whence) {
-  static_assert(SEEK_SET == 0 && SEEK_CUR == 1 && SEEK_END == 2);
-  const off_t position = ::lseek(Descriptor(handle_), offset, whence);
+std::optional<std::int64_t> NativeFile::Seek(std::int64_t offset, SeekOrigin origin) {
+  static_assert(SEEK_SET == static_cast<int>(SeekOrigin::kBeginning) &&
+                SEEK_CUR == static_cast<int>(SeekOrigin::kCurrent) &&
+                SEEK_END == static_cast<int>(SeekOrigin::kEnd));
+  const off_t position = ::lseek(Descriptor(handle_), offset, static_cast<int>(origin));
   if (position < 0) return std::nullopt;
   return position;
 }

@@ -2,6 +2,7 @@
 // and the failure report's message boxes.
 #include <memory>
 
+#include "platform/ascii_case.h"
 #include "platform/command_line.h"
 #include "platform/native.h"
 #include "platform/path.h"
@@ -12,16 +13,6 @@
 namespace platform {
 
 namespace {
-
-char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool NamesMatch(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  }
-  return true;
-}
 
 struct EnvironmentReleaser {
   void operator()(char* block) const { ::FreeEnvironmentStringsA(block); }
@@ -75,7 +66,8 @@ std::optional<std::string> EnvironmentVariable(std::string_view name) {
   for (const char* entry = block.get(); *entry != '\0';) {
     const std::string_view definition(entry);
     const std::size_t equals = definition.find('=', 1);
-    if (equals != std::string_view::npos && NamesMatch(definition.substr(0, equals), name)) {
+    if (equals != std::string_view::npos &&
+        EqualIgnoringAsciiCase(definition.substr(0, equals), name)) {
       return std::string(definition.substr(equals + 1));
     }
     entry += definition.size() + 1;

@@ -96,12 +96,14 @@ std::optional<std::size_t> NativeFile::Write(const void* buffer, std::size_t cou
   return done;
 }
 
-std::optional<std::int64_t> NativeFile::Seek(std::int64_t offset, int whence) {
-  static_assert(FILE_BEGIN == 0 && FILE_CURRENT == 1 && FILE_END == 2);
+std::optional<std::int64_t> NativeFile::Seek(std::int64_t offset, SeekOrigin origin) {
+  static_assert(FILE_BEGIN == static_cast<int>(SeekOrigin::kBeginning) &&
+                FILE_CURRENT == static_cast<int>(SeekOrigin::kCurrent) &&
+                FILE_END == static_cast<int>(SeekOrigin::kEnd));
   LARGE_INTEGER distance;
   distance.QuadPart = offset;
   LARGE_INTEGER position;
-  if (!::SetFilePointerEx(Handle(handle_), distance, &position, static_cast<DWORD>(whence))) {
+  if (!::SetFilePointerEx(Handle(handle_), distance, &position, static_cast<DWORD>(origin))) {
     return std::nullopt;
   }
   return position.QuadPart;

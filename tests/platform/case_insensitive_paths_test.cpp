@@ -1,8 +1,9 @@
 // Names are matched as the Windows file system matches them, on every host.
 #include <gtest/gtest.h>
 
-#include "platform/file_operations.h"
 #include "platform/file_stream.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/native.h"
 #include "tests/platform/scratch_folder.h"
 

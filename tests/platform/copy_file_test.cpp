@@ -2,8 +2,8 @@
 
 #include <chrono>
 
+#include "platform/copy_file.h"
 #include "platform/exception.h"
-#include "platform/file_operations.h"
 #include "platform/file_stream.h"
 #include "platform/native.h"
 #include "tests/platform/scratch_folder.h"

@@ -5,6 +5,7 @@
 
 #include "platform/error_text_writer.h"
 #include "platform/exception.h"
+#include "platform/failure_report.h"
 #include "platform/startup.h"
 
 namespace platform {

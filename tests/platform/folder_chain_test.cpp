@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/exception.h"
-#include "platform/file_operations.h"
 #include "platform/folder_names.h"
+#include "platform/folders.h"
 #include "tests/platform/scratch_folder.h"
 
 namespace platform {
@@ -22,7 +22,7 @@ class FolderChainTest : public ::testing::Test {
 
 using FolderMaker = std::function<bool(const std::string&)>;
 const FolderMaker kFolderMakers[] = {
-    MakeFolderChain, [](const std::string& folder) { return ForceDirectories(folder); }};
+    MakeFolderChain, [](const std::string& folder) { return MakeFolderChainInCodePage(folder); }};
 
 TEST_F(FolderChainTest, CreatesEveryMissingFolder) {
   for (const FolderMaker& make : kFolderMakers) {
@@ -36,7 +36,7 @@ TEST_F(FolderChainTest, CreatesEveryMissingFolder) {
 TEST_F(FolderChainTest, FailsWithoutRaisingWhereAFileIsInTheWay) {
   WriteTextFile(folder_.Path() / "file", "");
   EXPECT_FALSE(MakeFolderChain(folder_ / "file\\sub\\"));
-  EXPECT_FALSE(ForceDirectories(folder_ / "file"));
+  EXPECT_FALSE(MakeFolderChainInCodePage(folder_ / "file"));
 }
 
 // An extraction undoes the folders it made for an entry it abandons, and only those.
@@ -44,10 +44,10 @@ TEST_F(FolderChainTest, TellsWhichFoldersItMade) {
   fs::create_directories(folder_.Path() / "a");
   FolderNames names;
   std::vector<std::string> made;
-  EXPECT_TRUE(ForceDirectories(folder_ / "a\\b\\c\\", names, &made));
+  EXPECT_TRUE(MakeFolderChainInCodePage(folder_ / "a\\b\\c\\", names, &made));
   EXPECT_EQ(made, (std::vector<std::string>{folder_ / "a\\b", folder_ / "a\\b\\c"}));
   made.clear();
-  CreateFolderWalk(folder_ / "a/b/d/e/", names, &made);
+  WalkFolderChainInCodePage(folder_ / "a/b/d/e/", names, &made);
   EXPECT_EQ(made, (std::vector<std::string>{folder_ / "a/b/d", folder_ / "a/b/d/e"}));
 }
 
@@ -64,16 +64,16 @@ TEST_F(FolderChainTest, AnEmptyNameRaises) {
 }
 
 TEST_F(FolderChainTest, TheWalkCreatesAFolderAtEachSeparatorOnly) {
-  CreateFolderWalk(folder_ / "x\\y\\\\z\\");
+  WalkFolderChainInCodePage(folder_ / "x\\y\\\\z\\");
   EXPECT_TRUE(fs::is_directory(folder_.Path() / "x" / "y" / "z"));
-  CreateFolderWalk(folder_ / "p/q/name");
+  WalkFolderChainInCodePage(folder_ / "p/q/name");
   EXPECT_TRUE(fs::is_directory(folder_.Path() / "p" / "q"));
   EXPECT_FALSE(fs::exists(folder_.Path() / "p" / "q" / "name"));
 }
 
 TEST_F(FolderChainTest, TheWalkStopsSilentlyAtAFolderItCannotCreate) {
   WriteTextFile(folder_.Path() / "f", "");
-  CreateFolderWalk(folder_ / "f\\sub\\more\\");
+  WalkFolderChainInCodePage(folder_ / "f\\sub\\more\\");
   EXPECT_TRUE(fs::is_regular_file(folder_.Path() / "f"));
   EXPECT_EQ(testing::NamesIn(folder_.Path()), std::vector<std::string>{"f"});
 }

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "platform/file_operations.h"
 #include "platform/file_stream.h"
+#include "platform/folders.h"
 #include "platform/native.h"
 #include "tests/platform/scratch_folder.h"
 
@@ -132,10 +132,11 @@ void Perform(const Step& step, const std::string& path, FolderNames* names) {
       break;
     }
     case Act::kForceFolders:
-      EXPECT_TRUE(names != nullptr ? ForceDirectories(path, *names) : ForceDirectories(path));
+      EXPECT_TRUE(names != nullptr ? MakeFolderChainInCodePage(path, *names)
+                                   : MakeFolderChainInCodePage(path));
       break;
     case Act::kWalkFolders:
-      names != nullptr ? CreateFolderWalk(path, *names) : CreateFolderWalk(path);
+      names != nullptr ? WalkFolderChainInCodePage(path, *names) : WalkFolderChainInCodePage(path);
       break;
   }
 }

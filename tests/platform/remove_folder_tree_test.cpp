@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/file_operations.h"
+#include "platform/remove_folder_tree.h"
 #include "tests/platform/scratch_folder.h"
 
 namespace platform {

@@ -4,30 +4,20 @@
 #include <zlib.h>
 
 #include <cstdint>
-#include <random>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "codec_support.h"
 #include "zip/crc32_kernels.h"
 
 namespace zip {
 namespace {
 
-std::vector<std::uint8_t> BytesOf(std::string_view text) { return {text.begin(), text.end()}; }
-
-std::vector<std::uint8_t> RandomBytes(std::size_t size, std::uint32_t seed) {
-  std::mt19937 random(seed);
-  std::vector<std::uint8_t> bytes(size);
-  for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random());
-  return bytes;
-}
-
-std::uint32_t ZlibCrc(std::span<const std::uint8_t> bytes) {
-  return static_cast<std::uint32_t>(
-      crc32(crc32(0, nullptr, 0), bytes.data(), static_cast<uInt>(bytes.size())));
-}
+using codec_support::BytesOf;
+using codec_support::RandomBytes;
+using codec_support::ZlibCrc;
 
 TEST(Crc32Test, KnownValues) {
   EXPECT_EQ(Crc32Of({}), 0u);

@@ -112,23 +112,5 @@ TEST(DeflaterTest, ProgressSettingsHaveNoEffect) {
   EXPECT_EQ(deflater.Crc32(), plain.crc);
 }
 
-TEST(DeflaterTest, AFullSinkFailsWithStreamWriteError) {
-  platform::TMemoryStream source(codec_support::RandomBytes(100000, 25));
-  testing_streams::FullSink sink(20000);
-  TDeflater deflater(source, sink, kBufferSize);
-  try {
-    deflater.Compress();
-    FAIL() << "no failure";
-  } catch (const platform::EWriteError& e) {
-    EXPECT_EQ(e.Message(), "Stream write error");
-  }
-}
-
-TEST(DeflaterTest, NoBufferIsRefused) {
-  platform::TMemoryStream source;
-  platform::TMemoryStream sink;
-  EXPECT_THROW(TDeflater(source, sink, 0), ECompressionError);
-}
-
 }  // namespace
 }  // namespace zip

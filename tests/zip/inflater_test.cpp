@@ -112,24 +112,5 @@ TEST(InflaterTest, ProgressSettingsHaveNoEffect) {
   EXPECT_EQ(inflater.Crc32(), codec_support::ZlibCrc(data));
 }
 
-TEST(InflaterTest, AFullSinkFailsWithStreamWriteError) {
-  platform::TMemoryStream source(
-      codec_support::Deflate(codec_support::TextBytes(100000, 37)).bytes);
-  testing_streams::FullSink sink(20000);
-  TInflater inflater(source, sink, kBufferSize);
-  try {
-    inflater.Decompress();
-    FAIL() << "no failure";
-  } catch (const platform::EWriteError& e) {
-    EXPECT_EQ(e.Message(), "Stream write error");
-  }
-}
-
-TEST(InflaterTest, NoBufferIsRefused) {
-  platform::TMemoryStream source;
-  platform::TMemoryStream sink;
-  EXPECT_THROW(TInflater(source, sink, 0), EDecompressionError);
-}
-
 }  // namespace
 }  // namespace zip

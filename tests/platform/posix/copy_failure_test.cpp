@@ -1,8 +1,8 @@
 // Real read and write failures in the middle of a copy.
 #include <gtest/gtest.h>
 
+#include "platform/copy_file.h"
 #include "platform/exception.h"
-#include "platform/file_operations.h"
 #include "tests/platform/posix/file_size_limit.h"
 #include "tests/platform/scratch_folder.h"
 

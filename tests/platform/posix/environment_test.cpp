@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "platform/file_operations.h"
+#include "platform/command_line.h"
+#include "platform/folders.h"
 #include "platform/native.h"
 #include "tests/platform/posix/environment_guard.h"
 

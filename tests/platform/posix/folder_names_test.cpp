@@ -7,9 +7,9 @@
 #include <memory>
 #include <thread>
 
-#include "platform/file_operations.h"
 #include "platform/file_stream.h"
 #include "platform/folder_names.h"
+#include "platform/folders.h"
 #include "platform/native.h"
 #include "platform/posix/host_path.h"
 #include "tests/platform/scratch_folder.h"
@@ -86,22 +86,22 @@ TEST_F(PosixFolderNamesTest, ManyNamesInOneFolderReadItOnce) {
       {"folders forced",
        {},
        [](const std::string& path, FolderNames& names) {
-         EXPECT_TRUE(ForceDirectories(path + "\\", names));
+         EXPECT_TRUE(MakeFolderChainInCodePage(path + "\\", names));
        }},
       {"folders walked",
        {},
        [](const std::string& path, FolderNames& names) {
-         CreateFolderWalk(path + "\\name", names);
+         WalkFolderChainInCodePage(path + "\\name", names);
        }},
       {"folders found in another case",
        {"/"},
        [](const std::string& path, FolderNames& names) {
-         EXPECT_TRUE(ForceDirectories(path + "\\", names));
+         EXPECT_TRUE(MakeFolderChainInCodePage(path + "\\", names));
        }},
       {"folders walked through in another case",
        {"/"},
        [](const std::string& path, FolderNames& names) {
-         CreateFolderWalk(path + "\\name", names);
+         WalkFolderChainInCodePage(path + "\\name", names);
        }},
   };
   for (const auto& c : cases) {

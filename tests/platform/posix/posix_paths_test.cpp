@@ -5,8 +5,9 @@
 
 #include <ctime>
 
-#include "platform/file_operations.h"
 #include "platform/file_stream.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/native.h"
 #include "tests/platform/posix/environment_guard.h"
 #include "tests/platform/scratch_folder.h"

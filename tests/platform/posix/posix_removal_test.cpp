@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "platform/file_operations.h"
 #include "platform/native.h"
+#include "platform/remove_folder_tree.h"
 #include "tests/platform/scratch_folder.h"
 
 namespace platform {

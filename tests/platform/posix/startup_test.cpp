@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "platform/command_line.h"
 #include "platform/error_text_writer.h"
 #include "platform/exception.h"
-#include "platform/file_operations.h"
+#include "platform/failure_report.h"
 #include "platform/native.h"
 #include "tests/platform/scratch_folder.h"
 

@@ -4,7 +4,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/file_operations.h"
+#include "platform/command_line.h"
+#include "platform/folders.h"
 #include "platform/native.h"
 #include "platform/windows/windows_api.h"
 

@@ -3,8 +3,8 @@
 
 #include <thread>
 
+#include "platform/copy_file.h"
 #include "platform/exception.h"
-#include "platform/file_operations.h"
 #include "platform/windows/handles.h"
 #include "tests/platform/scratch_folder.h"
 

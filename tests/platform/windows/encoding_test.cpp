@@ -2,8 +2,8 @@
 // UTF-8. A name the code page lacks reaches the system only through UTF-8.
 #include <gtest/gtest.h>
 
-#include "platform/file_operations.h"
 #include "platform/file_stream.h"
+#include "platform/files.h"
 #include "platform/native.h"
 #include "platform/path.h"
 #include "tests/platform/scratch_folder.h"

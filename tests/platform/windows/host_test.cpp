@@ -1,7 +1,7 @@
 // The process-level host services on the Windows API.
 #include <gtest/gtest.h>
 
-#include "platform/file_operations.h"
+#include "platform/folders.h"
 #include "platform/native.h"
 #include "tests/platform/scratch_folder.h"
 #include "tests/platform/windows/windows_test_support.h"

@@ -1,8 +1,8 @@
 // RemoveFolderTree against entries the system will not delete and against links.
 #include <gtest/gtest.h>
 
-#include "platform/file_operations.h"
 #include "platform/native.h"
+#include "platform/remove_folder_tree.h"
 #include "platform/windows/handles.h"
 #include "tests/platform/scratch_folder.h"
 #include "tests/platform/windows/windows_test_support.h"

@@ -1,8 +1,8 @@
 // The share modes are the system's own here, and bind every opener, not only this program.
 #include <gtest/gtest.h>
 
+#include "platform/copy_file.h"
 #include "platform/exception.h"
-#include "platform/file_operations.h"
 #include "platform/native.h"
 #include "platform/windows/handles.h"
 #include "tests/platform/scratch_folder.h"

@@ -3,8 +3,8 @@
 #include <iostream>
 #include <string>
 
+#include "platform/command_line.h"
 #include "platform/exception.h"
-#include "platform/file_operations.h"
 #include "platform/startup.h"
 
 int main(int argc, char** argv) {

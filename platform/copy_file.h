@@ -1,0 +1,24 @@
+// Copying one file so that a failed copy leaves the destination as it was.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+enum CopyFlag : std::uint32_t {
+  kCopyOverwrite = 1,
+  kCopyCreateFolder = 2,
+  kCopyKeepTime = 4,
+};
+// Copies one file; true when the copy is complete, false when the flags forbid it (an
+// existing destination without kCopyOverwrite, a folder kCopyCreateFolder cannot create).
+// The source is opened letting others read it, three attempts 10 ms apart. The destination
+// is replaced only by a complete copy, written under a temporary name beside it. Raises
+// EFOpenError "Unable to open file "%s"" (source), EFCreateError "Unable to create file "%s""
+// (destination), EReadError "Unable to read file "%s"" (source) and EWriteError "Unable to
+// write to file "%s"" (destination). UTF-8.
+bool CopyFileContents(const std::string& source_utf8, const std::string& destination_utf8,
+                      std::uint32_t flags);
+
+}  // namespace platform

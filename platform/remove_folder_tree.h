@@ -1,0 +1,15 @@
+// Deleting a folder and what it holds without following links.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Deletes what the folder holds and, unless `only_children`, the folder itself; true when all
+// of it went. An entry that cannot be deleted stays and the rest still goes. Links are deleted
+// as entries and never followed, the folder itself too: a link in its place is deleted (or,
+// with `only_children`, left) and what it points to is never touched. An empty name deletes
+// nothing. Never raises. UTF-8.
+bool RemoveFolderTree(const std::string& folder_utf8, bool only_children);
+
+}  // namespace platform
