@@ -17,18 +17,21 @@ constexpr char kUsage[] =
     "usage: myzip x ARCHIVE FOLDER\n"
     "       myzip c ARCHIVE FILE...\n"
     "       myzip l ARCHIVE\n"
-    "       myzip t ARCHIVE\n";
+    "       myzip t ARCHIVE\n"
+    "       -j N before the command: x and c on at most N threads\n";
 
-void Extract(const std::string& archive, const std::string& folder) {
+void Extract(const std::string& archive, const std::string& folder, int threads) {
   OutputNameOverride.clear();
   TUnZipper reader;
   reader.SetFileName(archive);
   reader.SetOutputFolder(folder);
+  reader.SetThreads(threads);
   reader.ExtractAll();
 }
 
-void Create(const std::string& archive, const std::vector<std::string>& files) {
+void Create(const std::string& archive, const std::vector<std::string>& files, int threads) {
   TZipper writer;
+  writer.SetThreads(threads);
   writer.SetFileName(archive);
   for (const std::string& file : files) {
     writer.Entries().AddDiskFile(file).SetArchiveFileName(platform::ExtractFileName(file));
@@ -88,24 +91,36 @@ void Test(const std::string& archive, std::ostream& output) {
                              members.size(), size);
 }
 
+// The thread limit of "-j N" at the front of `arguments`, which it then leaves out; 0 (the
+// library's choice) without one, -1 for a limit that is not a positive number.
+int TakeThreadLimit(std::vector<std::string>& arguments) {
+  if (arguments.size() < 2 || arguments[0] != "-j") return 0;
+  const std::string limit = arguments[1];
+  arguments.erase(arguments.begin(), arguments.begin() + 2);
+  if (limit.empty() || limit.size() > 2 || limit.find_first_not_of("0123456789") != limit.npos) {
+    return -1;
+  }
+  return std::stoi(limit) > 0 ? std::stoi(limit) : -1;
+}
+
 }  // namespace
 
-int RunMyzip(const std::vector<std::string>& arguments, std::ostream& output,
-             std::ostream& errors) {
+int RunMyzip(std::vector<std::string> arguments, std::ostream& output, std::ostream& errors) {
+  const int threads = TakeThreadLimit(arguments);
   const std::string command = arguments.empty() ? "" : arguments[0];
   const bool extract = command == "x" && arguments.size() == 3;
   const bool create = command == "c" && arguments.size() >= 3;
   const bool list = command == "l" && arguments.size() == 2;
   const bool test = command == "t" && arguments.size() == 2;
-  if (!extract && !create && !list && !test) {
+  if ((!extract && !create && !list && !test) || threads < 0) {
     errors << kUsage;
     return kMyzipUsage;
   }
   try {
     if (extract) {
-      Extract(arguments[1], arguments[2]);
+      Extract(arguments[1], arguments[2], threads);
     } else if (create) {
-      Create(arguments[1], {arguments.begin() + 2, arguments.end()});
+      Create(arguments[1], {arguments.begin() + 2, arguments.end()}, threads);
     } else if (list) {
       List(arguments[1], output);
     } else {

@@ -3,6 +3,7 @@
 //   myzip c ARCHIVE FILE...   writes ARCHIVE from the files, each under its bare name
 //   myzip l ARCHIVE           lists the entries of ARCHIVE
 //   myzip t ARCHIVE           tests every entry of ARCHIVE, writing none
+// "-j N" before the command limits x and c to N threads ("-j 1": the calling thread alone).
 #pragma once
 
 #include <ostream>
@@ -17,6 +18,6 @@ inline constexpr int kMyzipUsage = 2;
 // `arguments` without the program name; listings and test reports go to `output`. Gives 0 on
 // success; kMyzipFailed after writing the library's message to `errors` (a test stops at the
 // first fault), kMyzipUsage after writing the usage to it.
-int RunMyzip(const std::vector<std::string>& arguments, std::ostream& output, std::ostream& errors);
+int RunMyzip(std::vector<std::string> arguments, std::ostream& output, std::ostream& errors);
 
 }  // namespace zip::tools

@@ -51,6 +51,28 @@ TEST_F(MyzipTest, CreatesUnderBareNamesAndExtractsThemAgain) {
   EXPECT_EQ(ReadTextFile(folder_.Path() / "out" / "b.bin"), "b");
 }
 
+// "-j 1" keeps a call on one thread; the archive and the files are the same as with the
+// library's own choice.
+TEST_F(MyzipTest, AThreadLimitGivesTheSameArchiveAndFiles) {
+  std::vector<std::string> files;
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = "f" + std::to_string(i) + ".txt";
+    WriteTextFile(folder_.Path() / name, std::string(static_cast<std::size_t>(40000 + 1000 * i),
+                                                     static_cast<char>('a' + i)));
+    files.push_back(folder_ / name);
+  }
+  std::vector<std::string> one = {"-j", "1", "c", folder_ / "one.zip"};
+  std::vector<std::string> any = {"c", folder_ / "any.zip"};
+  one.insert(one.end(), files.begin(), files.end());
+  any.insert(any.end(), files.begin(), files.end());
+  ASSERT_EQ(Run(one), 0);
+  ASSERT_EQ(Run(any), 0);
+  EXPECT_TRUE(ReadTextFile(folder_.Path() / "one.zip") == ReadTextFile(folder_.Path() / "any.zip"));
+  ASSERT_EQ(Run({"-j", "1", "x", folder_ / "any.zip", folder_ / "out"}), 0);
+  EXPECT_EQ(NamesIn(folder_.Path() / "out").size(), 12u);
+  EXPECT_EQ(ReadTextFile(folder_.Path() / "out" / "f3.txt"), std::string(43000, 'd'));
+}
+
 TEST_F(MyzipTest, ExtractsUnderStoredNamesWhateverTheOverrideWasLeftAt) {
   WriteTextFile(folder_.Path() / "a.txt", "a");
   ASSERT_EQ(Run({"c", folder_ / "x.zip", folder_ / "a.txt"}), 0);
@@ -171,7 +193,10 @@ TEST_F(MyzipTest, RefusesAnyOtherCommandLine) {
                                                        {"l"},
                                                        {"l", "a.zip", "b"},
                                                        {"t"},
-                                                       {"v", "a.zip"}};
+                                                       {"v", "a.zip"},
+                                                       {"-j", "0", "x", "a.zip", "out"},
+                                                       {"-j", "many", "x", "a.zip", "out"},
+                                                       {"-j"}};
   for (const std::vector<std::string>& arguments : wrong) {
     EXPECT_EQ(Run(arguments), kMyzipUsage) << arguments.size();
     EXPECT_EQ(errors_.str().rfind("usage: myzip", 0), 0u);
