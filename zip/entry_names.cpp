@@ -23,30 +23,28 @@ bool IsDeviceName(std::string_view segment) {
   if (base.size() != 4) return false;
   const std::string_view prefix = base.substr(0, 3);
   if (!platform::EqualIgnoringAsciiCase(prefix, "COM") &&
-      !platform::EqualIgnoringAsciiCase(prefix, "LPT"))
+      !platform::EqualIgnoringAsciiCase(prefix, "LPT")) {
     return false;
+  }
   // "1" to "9", and the code page's superscript one, two and three.
   return std::string_view("123456789\xB9\xB2\xB3").find(base[3]) != std::string_view::npos;
 }
 
+// True when a segment of `name`, split at any of `separators`, is one `is_kind` accepts.
+template <typename Predicate>
+bool AnySegment(std::string_view name, std::string_view separators, Predicate is_kind) {
+  while (true) {
+    const std::size_t end = name.find_first_of(separators);
+    if (is_kind(name.substr(0, end))) return true;
+    if (end == std::string_view::npos) return false;
+    name.remove_prefix(end + 1);
+  }
+}
+
 }  // namespace
 
-bool HasDeviceSegment(std::string_view name) {
-  while (true) {
-    const std::size_t end = name.find_first_of("/\\:");
-    if (IsDeviceName(name.substr(0, end))) return true;
-    if (end == std::string_view::npos) return false;
-    name.remove_prefix(end + 1);
-  }
-}
+bool HasDeviceSegment(std::string_view name) { return AnySegment(name, "/\\:", IsDeviceName); }
 
-bool HasParentSegment(std::string_view name) {
-  while (true) {
-    const std::size_t end = name.find_first_of("/\\");
-    if (IsParentSegment(name.substr(0, end))) return true;
-    if (end == std::string_view::npos) return false;
-    name.remove_prefix(end + 1);
-  }
-}
+bool HasParentSegment(std::string_view name) { return AnySegment(name, "/\\", IsParentSegment); }
 
 }  // namespace zip
