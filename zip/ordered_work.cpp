@@ -84,6 +84,13 @@ class Schedule {
 
 }  // namespace
 
+bool WorthThreads(std::int64_t bytes, std::size_t items) {
+  constexpr std::int64_t kLeastWork = 1 << 20;
+  constexpr std::int64_t kLeastPerItem = 32 << 10;
+  return items >= 2 && bytes >= kLeastWork &&
+         bytes >= kLeastPerItem * static_cast<std::int64_t>(items);
+}
+
 int DefaultThreadCount() {
   const unsigned processors = std::thread::hardware_concurrency();
   return std::clamp(static_cast<int>(processors), 1, kMostThreads);

@@ -50,10 +50,6 @@ std::string OutputNameOf(const std::string& name) {
   return name;
 }
 
-// Archives smaller than this are extracted on one thread: starting threads would cost more
-// than they save.
-constexpr std::int64_t kSmallWork = 256 * 1024;
-
 // Output names as the file system tells them apart: without regard to case, either separator.
 std::string FileSystemKey(std::string_view name) {
   std::string key;
@@ -153,7 +149,7 @@ int TUnZipper::ThreadsFor(const std::vector<ArchiveMember>& members,
     work += member.uncompressed_size;
     if (!member.IsFolder()) names.push_back(OutputNameOf(member.name));
   }
-  if (selected.size() < 2 || work < kSmallWork) return 1;
+  if (!WorthThreads(work, selected.size())) return 1;
   // Entries that write the same file, or a file where another puts a folder, depend on their
   // order.
   if (NamesCollide(names)) return 1;

@@ -33,9 +33,6 @@ constexpr std::uint32_t kFileSearchMask =
 constexpr std::uint16_t kVersion10 = 10;  // also for deflated entries
 constexpr std::uint32_t kDosArchiveAttribute = 0x20;
 constexpr char kHoldingExtension[] = ".tmp2";
-// Archives of fewer bytes than this are written on one thread: starting threads would cost more
-// than they save.
-constexpr std::int64_t kSmallWork = 256 * 1024;
 
 // An entry's source: its SourceStream, borrowed, or its disk file, open while this lives.
 class EntrySource {
@@ -317,7 +314,7 @@ int TZipper::ThreadsFor(int count) const {
     // A stream given for two entries is read by one of them at a time.
     if (entry.SourceStream() != nullptr && !streams.insert(entry.SourceStream()).second) return 1;
   }
-  if (work < kSmallWork) return 1;
+  if (!WorthThreads(work, static_cast<std::size_t>(count))) return 1;
   return Threads() == 0 ? DefaultThreadCount() : Threads();
 }
 

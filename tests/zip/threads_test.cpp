@@ -57,8 +57,8 @@ std::vector<Member> TreeWithFolders() {
   for (int i = 0; i < 40; ++i) {
     const std::string folder = i % 3 == 0 ? "yap/" : i % 3 == 1 ? "yap/lib/" : "yap/lib/deep/";
     members.push_back({folder + "f" + std::to_string(i) + ".pl",
-                       i % 2 ? Text(30000, static_cast<std::uint32_t>(i))
-                             : Random(30000, static_cast<std::uint32_t>(i))});
+                       i % 2 ? Text(40000, static_cast<std::uint32_t>(i))
+                             : Random(40000, static_cast<std::uint32_t>(i))});
   }
   return members;
 }
@@ -82,6 +82,7 @@ void AnUnsafeNameInTheMiddle(std::string& archive) {
   archive.replace(at, 10, "../10.txt.");
 }
 
+// Every archive is large enough, in all and per entry, for the work to be spread.
 class ThreadsTest : public ::testing::TestWithParam<ThreadsCase> {
  protected:
   std::string Write(int threads) {

@@ -57,7 +57,7 @@ TEST_F(MyzipTest, AThreadLimitGivesTheSameArchiveAndFiles) {
   std::vector<std::string> files;
   for (int i = 0; i < 12; ++i) {
     const std::string name = "f" + std::to_string(i) + ".txt";
-    WriteTextFile(folder_.Path() / name, std::string(static_cast<std::size_t>(40000 + 1000 * i),
+    WriteTextFile(folder_.Path() / name, std::string(static_cast<std::size_t>(100000 + 1000 * i),
                                                      static_cast<char>('a' + i)));
     files.push_back(folder_ / name);
   }
@@ -70,7 +70,7 @@ TEST_F(MyzipTest, AThreadLimitGivesTheSameArchiveAndFiles) {
   EXPECT_TRUE(ReadTextFile(folder_.Path() / "one.zip") == ReadTextFile(folder_.Path() / "any.zip"));
   ASSERT_EQ(Run({"-j", "1", "x", folder_ / "any.zip", folder_ / "out"}), 0);
   EXPECT_EQ(NamesIn(folder_.Path() / "out").size(), 12u);
-  EXPECT_EQ(ReadTextFile(folder_.Path() / "out" / "f3.txt"), std::string(43000, 'd'));
+  EXPECT_EQ(ReadTextFile(folder_.Path() / "out" / "f3.txt"), std::string(103000, 'd'));
 }
 
 TEST_F(MyzipTest, ExtractsUnderStoredNamesWhateverTheOverrideWasLeftAt) {
