@@ -8,6 +8,7 @@
 
 #include "platform/exception.h"
 #include "platform/memory_stream.h"
+#include "tests/failure_support.h"
 #include "tests/platform/scratch_folder.h"
 #include "zip/dos_datetime.h"
 #include "zip/unzipper.h"
@@ -16,6 +17,8 @@
 
 namespace launcher {
 namespace {
+
+using test_support::MessageOf;
 
 namespace fs = std::filesystem;
 using platform::testing::NamesIn;
@@ -79,12 +82,9 @@ TEST_F(BundleRoutinesTest, SaveResourceToFileWritesTheValueExactlyOverALongerFil
 TEST_F(BundleRoutinesTest, SaveResourceToFileRefusesAnUnregisteredNameBeforeCreatingTheFile) {
   resources::ResourceRegistry registry;
   const std::string file = scratch_ / "bundle.zip";
-  try {
-    SaveResourceToFile(registry, "korvantelprincipal", file);
-    FAIL();
-  } catch (const resources::EResNotFound& e) {
-    EXPECT_EQ(e.Message(), "Resource \"korvantelprincipal\" not found");
-  }
+  EXPECT_EQ(MessageOf<resources::EResNotFound>(
+                [&] { SaveResourceToFile(registry, "korvantelprincipal", file); }),
+            "Resource \"korvantelprincipal\" not found");
   EXPECT_FALSE(fs::exists(file));
 }
 
@@ -207,12 +207,8 @@ TEST_F(PackFolderTest, AnArchivePathThatIsAFolderFailsAndStays) {
   WriteTextFile(folder_ / "entrades.txt", "e");
   const std::string occupied = scratch_ / "occupied.zip";
   fs::create_directory(occupied);
-  try {
-    PackFolder(Folder(), occupied);
-    FAIL();
-  } catch (const platform::EFCreateError& e) {
-    EXPECT_EQ(e.Message(), "Unable to create file \"" + occupied + "\"");
-  }
+  EXPECT_EQ(MessageOf<platform::EFCreateError>([&] { PackFolder(Folder(), occupied); }),
+            "Unable to create file \"" + occupied + "\"");
   EXPECT_TRUE(fs::is_directory(occupied));
   EXPECT_EQ(NamesIn(scratch_.Path()),
             (std::vector<std::string>{"occupied.zip", "vevivur", "vevivur.zip"}));

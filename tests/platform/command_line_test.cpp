@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/exception.h"
 #include "platform/process.h"
+#include "tests/failure_support.h"
 
 namespace platform {
 namespace {
 
+using test_support::FailureOf;
 using Arguments = std::vector<std::string>;
 
 TEST(SplitCommandLineTest, FollowsTheHostsQuotingRule) {
@@ -74,13 +78,11 @@ TEST(ProcessOptionsTest, WaitOnExitDoesNotSurviveBesideRunSuspended) {
 TEST(ProcessLaunchTest, RefusesAnEmptyExecutable) {
   TProcess process;
   process.Parameters = {"argument"};
-  try {
-    process.Launch();
-    FAIL() << "launched nothing";
-  } catch (const EProcess& e) {
-    EXPECT_EQ(e.ClassName(), "EProcess");
-    EXPECT_STREQ(e.what(), "Cannot execute empty command-line");
-  }
+  const std::optional<EProcess> failure =
+      FailureOf<EProcess>([&] { process.Launch(); }, "launched nothing");
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->ClassName(), "EProcess");
+  EXPECT_STREQ(failure->what(), "Cannot execute empty command-line");
 }
 
 }  // namespace

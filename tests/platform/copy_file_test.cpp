@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 
 #include "platform/copy_file.h"
 #include "platform/exception.h"
 #include "platform/file_stream.h"
 #include "platform/native.h"
+#include "tests/failure_support.h"
 #include "tests/platform/scratch_folder.h"
 
 namespace platform {
 namespace {
 
+using test_support::FailureOf;
+using test_support::MessageOf;
 using testing::NamesIn;
 using testing::ReadTextFile;
 using testing::ScratchFolder;
@@ -84,12 +88,8 @@ TEST_F(CopyFileTest, WithoutOverwriteAnExistingDestinationStays) {
 TEST_F(CopyFileTest, CreatesTheDestinationsFolderOnlyWhenAsked) {
   WriteTextFile(Source(), "data");
   const std::string nested = folder_ / "a\\b\\copy.bin";
-  try {
-    CopyFileContents(Source(), nested, kCopyOverwrite);
-    FAIL();
-  } catch (const EFCreateError& e) {
-    EXPECT_EQ(e.Message(), "Unable to create file \"" + nested + "\"");
-  }
+  EXPECT_EQ(MessageOf<EFCreateError>([&] { CopyFileContents(Source(), nested, kCopyOverwrite); }),
+            "Unable to create file \"" + nested + "\"");
   EXPECT_TRUE(CopyFileContents(Source(), nested, kCopyOverwrite | kCopyCreateFolder));
   EXPECT_EQ(ReadTextFile(folder_.Path() / "a" / "b" / "copy.bin"), "data");
 
@@ -110,13 +110,11 @@ TEST_F(CopyFileTest, TheTimeFlagCarriesTheSourcesModificationTime) {
 
 TEST_F(CopyFileTest, AMissingSourceFailsAfterThreeAttemptsTenMillisecondsApart) {
   const auto start = std::chrono::steady_clock::now();
-  try {
-    CopyFileContents(Source(), Destination(), kCopyOverwrite);
-    FAIL();
-  } catch (const EFOpenError& e) {
-    EXPECT_EQ(e.ClassName(), "EFOpenError");
-    EXPECT_EQ(e.Message(), "Unable to open file \"" + Source() + "\"");
-  }
+  const std::optional<EFOpenError> failure =
+      FailureOf<EFOpenError>([&] { CopyFileContents(Source(), Destination(), kCopyOverwrite); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->ClassName(), "EFOpenError");
+  EXPECT_EQ(failure->Message(), "Unable to open file \"" + Source() + "\"");
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
   EXPECT_TRUE(NamesIn(folder_.Path()).empty());
 }
@@ -141,12 +139,9 @@ TEST_F(CopyFileTest, AFolderInTheDestinationsPlaceIsLeftAlone) {
   WriteTextFile(Source(), "data");
   std::filesystem::create_directory(Destination());
   WriteTextFile(std::filesystem::path(Destination()) / "inside", "kept");
-  try {
-    CopyFileContents(Source(), Destination(), kCopyOverwrite);
-    FAIL();
-  } catch (const EFCreateError& e) {
-    EXPECT_EQ(e.Message(), "Unable to create file \"" + Destination() + "\"");
-  }
+  EXPECT_EQ(
+      MessageOf<EFCreateError>([&] { CopyFileContents(Source(), Destination(), kCopyOverwrite); }),
+      "Unable to create file \"" + Destination() + "\"");
   EXPECT_EQ(ReadTextFile(std::filesystem::path(Destination()) / "inside"), "kept");
   EXPECT_EQ(NamesIn(folder_.Path()), (Names{"destination.bin", "source.bin"}));
 }

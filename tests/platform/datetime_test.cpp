@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/exception.h"
+#include "tests/failure_support.h"
 
 namespace platform {
 namespace {
+
+using test_support::FailureOf;
+using test_support::MessageOf;
 
 TEST(DateTimeTest, EncodesDaysSinceDecember30th1899) {
   EXPECT_EQ(EncodeDate(1899, 12, 30), 0.0);
@@ -33,20 +39,14 @@ TEST(DateTimeTest, DecodeReversesEncodeAcrossTheCalendar) {
 }
 
 TEST(DateTimeTest, ImpossibleValuesRaiseConvertErrors) {
-  try {
-    EncodeDate(1980, 0, 0);
-    FAIL();
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.ClassName(), "EConvertError");
-    EXPECT_EQ(e.Message(), "1980-0-0 is not a valid date specification");
-  }
+  const std::optional<EConvertError> failure =
+      FailureOf<EConvertError>([] { EncodeDate(1980, 0, 0); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->ClassName(), "EConvertError");
+  EXPECT_EQ(failure->Message(), "1980-0-0 is not a valid date specification");
   EXPECT_THROW(EncodeDate(2023, 2, 29), EConvertError);
-  try {
-    EncodeTime(24, 0, 0, 0);
-    FAIL();
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), "24:0:0.0 is not a valid time specification");
-  }
+  EXPECT_EQ(MessageOf<EConvertError>([] { EncodeTime(24, 0, 0, 0); }),
+            "24:0:0.0 is not a valid time specification");
 }
 
 }  // namespace

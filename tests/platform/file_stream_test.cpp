@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/exception.h"
+#include "tests/failure_support.h"
 #include "tests/platform/scratch_folder.h"
 
 namespace platform {
 namespace {
 
+using test_support::FailureOf;
 using testing::ReadTextFile;
 using testing::ScratchFolder;
 using testing::WriteTextFile;
@@ -19,21 +23,17 @@ class FileStreamTest : public ::testing::Test {
 
 TEST_F(FileStreamTest, FailuresNameThePathExactly) {
   const std::string missing = folder_ / "missing.bin";
-  try {
-    TFileStream stream(missing, FileMode::kOpenRead);
-    FAIL();
-  } catch (const EFOpenError& e) {
-    EXPECT_EQ(e.ClassName(), "EFOpenError");
-    EXPECT_EQ(e.Message(), "Unable to open file \"" + missing + "\"");
-  }
+  const std::optional<EFOpenError> open_failure =
+      FailureOf<EFOpenError>([&] { TFileStream stream(missing, FileMode::kOpenRead); });
+  ASSERT_TRUE(open_failure);
+  EXPECT_EQ(open_failure->ClassName(), "EFOpenError");
+  EXPECT_EQ(open_failure->Message(), "Unable to open file \"" + missing + "\"");
   const std::string unreachable = folder_ / "no-folder\\new.bin";
-  try {
-    TFileStream stream(unreachable, FileMode::kCreate);
-    FAIL();
-  } catch (const EFCreateError& e) {
-    EXPECT_EQ(e.ClassName(), "EFCreateError");
-    EXPECT_EQ(e.Message(), "Unable to create file \"" + unreachable + "\"");
-  }
+  const std::optional<EFCreateError> create_failure =
+      FailureOf<EFCreateError>([&] { TFileStream stream(unreachable, FileMode::kCreate); });
+  ASSERT_TRUE(create_failure);
+  EXPECT_EQ(create_failure->ClassName(), "EFCreateError");
+  EXPECT_EQ(create_failure->Message(), "Unable to create file \"" + unreachable + "\"");
 }
 
 TEST_F(FileStreamTest, AFolderNeverOpensAsAFile) {

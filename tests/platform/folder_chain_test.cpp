@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/exception.h"
 #include "platform/folder_names.h"
 #include "platform/folders.h"
+#include "tests/failure_support.h"
 #include "tests/platform/scratch_folder.h"
 
 namespace platform {
 namespace {
 
+using test_support::FailureOf;
 using testing::ScratchFolder;
 using testing::WriteTextFile;
 namespace fs = std::filesystem;
@@ -53,13 +56,10 @@ TEST_F(FolderChainTest, TellsWhichFoldersItMade) {
 
 TEST_F(FolderChainTest, AnEmptyNameRaises) {
   for (const FolderMaker& make : kFolderMakers) {
-    try {
-      make("");
-      FAIL();
-    } catch (const EInOutError& e) {
-      EXPECT_EQ(e.ClassName(), "EInOutError");
-      EXPECT_STREQ(e.what(), "Cannot create empty directory");
-    }
+    const std::optional<EInOutError> failure = FailureOf<EInOutError>([&] { make(""); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->ClassName(), "EInOutError");
+    EXPECT_STREQ(failure->what(), "Cannot create empty directory");
   }
 }
 

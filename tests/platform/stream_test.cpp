@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <optional>
 #include <vector>
 
 #include "platform/exception.h"
 #include "platform/memory_stream.h"
+#include "tests/failure_support.h"
 
 namespace platform {
 namespace {
+
+using test_support::FailureOf;
 
 std::vector<std::uint8_t> Counting(std::size_t n) {
   std::vector<std::uint8_t> data(n);
@@ -20,14 +24,12 @@ TEST(StreamTest, ReadBufferFailsWhenFewerBytesArrive) {
   std::uint8_t buffer[16];
   stream.ReadBuffer(buffer, 4);
   EXPECT_EQ(buffer[3], 3);
-  try {
-    stream.ReadBuffer(buffer, 7);
-    FAIL();
-  } catch (const EReadError& e) {
-    EXPECT_EQ(e.ClassName(), "EReadError");
-    EXPECT_STREQ(e.what(), "Stream read error");
-    EXPECT_NE(e.Address(), 0u);
-  }
+  const std::optional<EReadError> failure =
+      FailureOf<EReadError>([&] { stream.ReadBuffer(buffer, 7); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->ClassName(), "EReadError");
+  EXPECT_STREQ(failure->what(), "Stream read error");
+  EXPECT_NE(failure->Address(), 0u);
 }
 
 TEST(StreamTest, CopyFromZeroCopiesTheWholeSourceFromItsStart) {

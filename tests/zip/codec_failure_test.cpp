@@ -7,6 +7,7 @@
 #include "codec_support.h"
 #include "platform/memory_stream.h"
 #include "stream_doubles.h"
+#include "tests/failure_support.h"
 #include "zip/deflater.h"
 #include "zip/inflater.h"
 
@@ -14,6 +15,7 @@ namespace zip {
 namespace {
 
 using codec_support::kBufferSize;
+using test_support::MessageOf;
 
 template <class Codec>
 struct CodecTraits;
@@ -44,12 +46,9 @@ TYPED_TEST(CodecFailureTest, AFullSinkFailsWithStreamWriteError) {
   platform::TMemoryStream source(CodecTraits<TypeParam>::Input());
   testing_streams::FullSink sink(20000);
   TypeParam codec(source, sink, kBufferSize);
-  try {
-    CodecTraits<TypeParam>::Run(codec);
-    FAIL() << "no failure";
-  } catch (const platform::EWriteError& e) {
-    EXPECT_EQ(e.Message(), "Stream write error");
-  }
+  EXPECT_EQ(
+      MessageOf<platform::EWriteError>([&] { CodecTraits<TypeParam>::Run(codec); }, "no failure"),
+      "Stream write error");
 }
 
 TYPED_TEST(CodecFailureTest, NoBufferIsRefused) {

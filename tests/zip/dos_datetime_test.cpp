@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/datetime.h"
 #include "platform/exception.h"
+#include "tests/failure_support.h"
 
 namespace zip {
 namespace {
@@ -14,6 +16,7 @@ namespace {
 using platform::EncodeDate;
 using platform::EncodeTime;
 using platform::TDateTime;
+using test_support::FailureOf;
 
 struct PackCase {
   const char* name;
@@ -72,13 +75,11 @@ class UnpackDosDateTimeErrorTest : public testing::TestWithParam<UnpackErrorCase
 
 TEST_P(UnpackDosDateTimeErrorTest, RaisesConvertError) {
   const UnpackErrorCase& c = GetParam();
-  try {
-    UnpackDosDateTime(c.date, c.time);
-    FAIL() << "no failure";
-  } catch (const platform::EConvertError& e) {
-    EXPECT_EQ(e.ClassName(), "EConvertError");
-    EXPECT_EQ(e.Message(), c.message);
-  }
+  const std::optional<platform::EConvertError> failure =
+      FailureOf<platform::EConvertError>([&] { UnpackDosDateTime(c.date, c.time); }, "no failure");
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->ClassName(), "EConvertError");
+  EXPECT_EQ(failure->Message(), c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

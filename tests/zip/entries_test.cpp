@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/memory_stream.h"
+#include "tests/failure_support.h"
 
 namespace zip {
 namespace {
+
+using test_support::FailureOf;
 
 TEST(ZipFileEntryTest, NewEntryIsEmpty) {
   const TZipFileEntry entry;
@@ -99,13 +104,11 @@ TEST(ZipFileEntriesTest, BadIndexRaisesListError) {
   TZipFileEntries entries;
   entries.AddDiskFile("a");
   for (const int index : {-1, 1, 2}) {
-    try {
-      entries.EntryAt(index);
-      FAIL() << "no failure for index " << index;
-    } catch (const EListError& e) {
-      EXPECT_EQ(e.ClassName(), "EListError");
-      EXPECT_EQ(e.Message(), platform::Format("List index out of bounds (%d)", index));
-    }
+    const std::optional<EListError> failure = FailureOf<EListError>(
+        [&] { entries.EntryAt(index); }, "no failure for index " + std::to_string(index));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->ClassName(), "EListError");
+    EXPECT_EQ(failure->Message(), platform::Format("List index out of bounds (%d)", index));
   }
 }
 

@@ -4,17 +4,20 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "codec_support.h"
 #include "platform/memory_stream.h"
 #include "stream_doubles.h"
+#include "tests/failure_support.h"
 
 namespace zip {
 namespace {
 
 using codec_support::kBufferSize;
+using test_support::FailureOf;
 
 TEST(InflaterTest, StartsAsDescribed) {
   platform::TMemoryStream source;
@@ -35,13 +38,11 @@ void ExpectDecompressionError(const std::vector<std::uint8_t>& compressed, const
   platform::TMemoryStream source(compressed);
   platform::TMemoryStream sink;
   TInflater inflater(source, sink, kBufferSize);
-  try {
-    inflater.Decompress();
-    ADD_FAILURE() << "no failure";
-  } catch (const EDecompressionError& e) {
-    EXPECT_EQ(e.ClassName(), "EDecompressionError");
-    EXPECT_EQ(e.Message(), message);
-  }
+  const std::optional<EDecompressionError> failure =
+      FailureOf<EDecompressionError>([&] { inflater.Decompress(); }, "no failure");
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->ClassName(), "EDecompressionError");
+  EXPECT_EQ(failure->Message(), message);
 }
 
 TEST(InflaterTest, TruncatedDataFailsWithBufferError) {

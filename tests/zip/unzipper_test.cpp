@@ -647,11 +647,7 @@ TEST_F(UnZipperTest, PathsCannotChangeWhileExtracting) {
   std::string caught;
   reader_.SetOnEntryStart([&](TUnZipper& sender, const std::string& path) {
     if (path.ends_with("a.txt")) {
-      try {
-        sender.SetFileName("other.zip");
-      } catch (const EZipError& failure) {
-        caught = failure.Message();
-      }
+      caught = MessageOf<EZipError>([&] { sender.SetFileName("other.zip"); });
     } else {
       sender.SetOutputFolder("elsewhere");
     }

@@ -1,11 +1,15 @@
 #include "zip/zip_error.h"
+#include "tests/failure_support.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace zip {
 namespace {
+
+using test_support::FailureOf;
 
 struct MessageCase {
   const ZipMessage* message;
@@ -43,12 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<MessageCase>& test) { return std::string(test.param.id); });
 
 TEST(EZipErrorTest, IsAPlatformExceptionNamedEZipError) {
-  try {
-    throw EZipError(platform::Format(serrcorruptzip.text, "C:\\a.zip"));
-  } catch (const platform::Exception& e) {
-    EXPECT_EQ(e.ClassName(), "EZipError");
-    EXPECT_EQ(e.Message(), "Corrupt ZIP file C:\\a.zip");
-  }
+  const std::optional<platform::Exception> failure = FailureOf<platform::Exception>(
+      [] { throw EZipError(platform::Format(serrcorruptzip.text, "C:\\a.zip")); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->ClassName(), "EZipError");
+  EXPECT_EQ(failure->Message(), "Corrupt ZIP file C:\\a.zip");
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "codec_support.h"
+#include "tests/failure_support.h"
 
 namespace zip::test_support {
 
@@ -24,16 +24,7 @@ inline std::string Random(std::size_t size, std::uint32_t seed = 1) {
   return {bytes.begin(), bytes.end()};
 }
 
-// The message of the `Failure` that `action` raises; a test failure when it raises none.
-template <typename Failure>
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.Message();
-  }
-  ADD_FAILURE() << "nothing raised";
-  return {};
-}
+using ::test_support::FailureOf;
+using ::test_support::MessageOf;
 
 }  // namespace zip::test_support

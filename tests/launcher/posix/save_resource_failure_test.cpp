@@ -5,11 +5,14 @@
 
 #include "launcher/bundle_routines.h"
 #include "platform/exception.h"
+#include "tests/failure_support.h"
 #include "tests/platform/posix/file_size_limit.h"
 #include "tests/platform/scratch_folder.h"
 
 namespace launcher {
 namespace {
+
+using test_support::MessageOf;
 
 TEST(SaveResourceFailureTest, AShortWriteRaises) {
   platform::testing::ScratchFolder scratch;
@@ -17,12 +20,13 @@ TEST(SaveResourceFailureTest, AShortWriteRaises) {
   resources::ResourceRegistry registry;
   registry.Add("korvantelprincipal", "ZIP", {resources::Bytes(value)});
   platform::testing::FileSizeLimit limit(10'000);
-  try {
-    SaveResourceToFile(registry, "korvantelprincipal", scratch / "korvantelprincipal.zip");
-    FAIL() << "the write went past the size limit";
-  } catch (const platform::EWriteError& e) {
-    EXPECT_EQ(e.Message(), "Stream write error");
-  }
+  EXPECT_EQ(MessageOf<platform::EWriteError>(
+                [&] {
+                  SaveResourceToFile(registry, "korvantelprincipal",
+                                     scratch / "korvantelprincipal.zip");
+                },
+                "the write went past the size limit"),
+            "Stream write error");
 }
 
 }  // namespace

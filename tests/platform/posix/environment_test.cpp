@@ -4,7 +4,7 @@
 #include "platform/command_line.h"
 #include "platform/folders.h"
 #include "platform/native.h"
-#include "tests/platform/posix/environment_guard.h"
+#include "tests/platform/environment_guard.h"
 
 namespace platform {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/native.h"
-#include "tests/platform/posix/environment_guard.h"
+#include "tests/platform/environment_guard.h"
 #include "tests/platform/scratch_folder.h"
 
 namespace platform {

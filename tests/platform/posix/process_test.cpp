@@ -4,15 +4,18 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "platform/exception.h"
-#include "tests/platform/posix/environment_guard.h"
+#include "tests/failure_support.h"
+#include "tests/platform/environment_guard.h"
 #include "tests/platform/scratch_folder.h"
 
 namespace platform {
 namespace {
 
+using test_support::FailureOf;
 using testing::ReadTextFile;
 using testing::ScratchFolder;
 using testing::WriteTextFile;
@@ -79,14 +82,11 @@ TEST_F(ProcessTest, AProgramThatCannotStartRaisesWithTheCommandLineAndTheCode) {
   process.Executable = folder_ / "missing.exe";
   process.Parameters = {"an argument"};
   process.SetOptions({ProcessOption::kWaitOnExit});
-  try {
-    process.Launch();
-    FAIL();
-  } catch (const EProcess& e) {
-    EXPECT_EQ(e.ClassName(), "EProcess");
-    EXPECT_EQ(e.Message(),
-              "Failed to execute " + (folder_ / "missing.exe") + " \"an argument\" : 2");  // ENOENT
-  }
+  const std::optional<EProcess> failure = FailureOf<EProcess>([&] { process.Launch(); });
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->ClassName(), "EProcess");
+  EXPECT_EQ(failure->Message(),
+            "Failed to execute " + (folder_ / "missing.exe") + " \"an argument\" : 2");  // ENOENT
 }
 
 TEST_F(ProcessTest, ABareNameIsSearchedForOnThePath) {

@@ -6,11 +6,13 @@
 #include "platform/copy_file.h"
 #include "platform/exception.h"
 #include "platform/windows/handles.h"
+#include "tests/failure_support.h"
 #include "tests/platform/scratch_folder.h"
 
 namespace platform {
 namespace {
 
+using test_support::MessageOf;
 using testing::NamesIn;
 using testing::ReadTextFile;
 using testing::ScratchFolder;
@@ -50,12 +52,10 @@ TEST(CopyFailureTest, AFailingReadRaisesAndLeavesTheDestinationAsItWas) {
   const std::string destination = folder / "trad_dyn.pl";
   WriteTextFile(destination, "the user's own file, which must survive");
   BrokenPipeSource source;
-  try {
-    CopyFileContents(source.Name(), destination, kCopyOverwrite);
-    FAIL() << "the copy ended as if complete";
-  } catch (const EReadError& e) {
-    EXPECT_EQ(e.Message(), "Unable to read file \"" + source.Name() + "\"");
-  }
+  EXPECT_EQ(
+      MessageOf<EReadError>([&] { CopyFileContents(source.Name(), destination, kCopyOverwrite); },
+                            "the copy ended as if complete"),
+      "Unable to read file \"" + source.Name() + "\"");
   EXPECT_EQ(ReadTextFile(destination), "the user's own file, which must survive");
   EXPECT_EQ(NamesIn(folder.Path()), Names{"trad_dyn.pl"});
 }

@@ -3,6 +3,7 @@
 
 #include "platform/folders.h"
 #include "platform/native.h"
+#include "tests/platform/environment_guard.h"
 #include "tests/platform/scratch_folder.h"
 #include "tests/platform/windows/windows_test_support.h"
 

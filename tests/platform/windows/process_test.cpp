@@ -7,12 +7,15 @@
 #include <thread>
 
 #include "platform/exception.h"
+#include "tests/failure_support.h"
+#include "tests/platform/environment_guard.h"
 #include "tests/platform/scratch_folder.h"
 #include "tests/platform/windows/windows_test_support.h"
 
 namespace platform {
 namespace {
 
+using test_support::MessageOf;
 using testing::EnvironmentGuard;
 using testing::ProgramBeside;
 using testing::ReadTextFile;
@@ -67,12 +70,8 @@ TEST_F(ProcessTest, AProgramThatCannotStartRaisesWithTheCommandLineAndTheSystems
   process.Executable = "\"" + (folder_ / "missing.exe") + "\"";
   process.Parameters = {"an argument"};
   process.SetOptions({ProcessOption::kWaitOnExit});
-  try {
-    process.Launch();
-    FAIL();
-  } catch (const EProcess& e) {
-    EXPECT_EQ(e.Message(), "Failed to execute " + process.CommandLine() + " : 2");
-  }
+  EXPECT_EQ(MessageOf<EProcess>([&] { process.Launch(); }),
+            "Failed to execute " + process.CommandLine() + " : 2");
 }
 
 }  // namespace

@@ -1,11 +1,17 @@
 // Sets environment variables for one test and puts back what was there before.
 #pragma once
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+// Only reading and writing one variable differs between the systems.
+#ifdef _WIN32
+#include "tests/platform/windows/environment_variable.h"
+#else
+#include "tests/platform/posix/environment_variable.h"
+#endif
 
 namespace platform::testing {
 
@@ -14,25 +20,20 @@ class EnvironmentGuard {
   EnvironmentGuard() = default;
   EnvironmentGuard(const EnvironmentGuard&) = delete;
   EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
+  // In reverse, so that a variable set twice ends as it was before the first time.
   ~EnvironmentGuard() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) Apply(it->first, it->second);
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      environment_variable::Write(it->first, it->second);
+    }
   }
 
   // Nothing unsets the variable.
   void Set(const std::string& name, const std::optional<std::string>& value) {
-    const char* old = std::getenv(name.c_str());
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    Apply(name, value);
+    saved_.emplace_back(name, environment_variable::Read(name));
+    environment_variable::Write(name, value);
   }
 
  private:
-  static void Apply(const std::string& name, const std::optional<std::string>& value) {
-    if (value) {
-      ::setenv(name.c_str(), value->c_str(), 1);
-    } else {
-      ::unsetenv(name.c_str());
-    }
-  }
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
