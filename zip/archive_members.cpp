@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 #include "platform/exception.h"
 #include "zip/entry_names.h"
@@ -47,7 +48,7 @@ class RecordReader {
     if (position < window_start_ || position + length > window_end) {
       Fill(position, std::max(length, kReadAhead));
     }
-    std::copy_n(window_.begin() + (position - window_start_), count,
+    std::copy_n(window_.begin() + static_cast<std::ptrdiff_t>(position - window_start_), count,
                 static_cast<std::uint8_t*>(bytes));
   }
 
