@@ -24,24 +24,49 @@ TFileStream::TFileStream(std::string file_name, FileMode mode, FolderNames* name
 
 std::size_t TFileStream::Read(void* buffer, std::size_t count) {
   const auto got = file_.Read(buffer, count);
-  if (!got) throw EReadError(kStreamReadError);
+  if (!got) {
+    position_ = kUnknown;
+    throw EReadError(kStreamReadError);
+  }
+  if (position_ != kUnknown) position_ += static_cast<std::int64_t>(*got);
   return *got;
 }
 
 std::size_t TFileStream::ReadAt(std::int64_t position, void* buffer, std::size_t count) {
+  position_ = kUnknown;
   const auto got = file_.ReadAt(position, buffer, count);
   if (!got) throw EReadError(kStreamReadError);
   return *got;
 }
 
 std::size_t TFileStream::Write(const void* buffer, std::size_t count) {
-  return file_.Write(buffer, count).value_or(0);
+  const auto put = file_.Write(buffer, count);
+  if (!put) {
+    position_ = kUnknown;
+    return 0;
+  }
+  if (position_ != kUnknown) position_ += static_cast<std::int64_t>(*put);
+  return *put;
 }
 
 std::int64_t TFileStream::Seek(std::int64_t offset, SeekOrigin origin) {
+  if (position_ != kUnknown && ((origin == SeekOrigin::kCurrent && offset == 0) ||
+                                (origin == SeekOrigin::kBeginning && offset == position_))) {
+    return position_;
+  }
   const auto position = file_.Seek(offset, origin);
-  if (!position) throw EReadError(kStreamReadError);
+  if (!position) {
+    position_ = kUnknown;
+    throw EReadError(kStreamReadError);
+  }
+  position_ = *position;
   return *position;
+}
+
+std::int64_t TFileStream::Size() {
+  const auto size = file_.Size();
+  if (!size) throw EReadError(kStreamReadError);
+  return *size;
 }
 
 void CloseAndDelete(std::unique_ptr<TFileStream> stream) {

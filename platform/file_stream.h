@@ -1,6 +1,8 @@
 // A stream over a file, opened through the system code page functions.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -26,6 +28,7 @@ class TFileStream : public TStream {
   std::size_t ReadAt(std::int64_t position, void* buffer, std::size_t count) override;
   std::size_t Write(const void* buffer, std::size_t count) override;
   std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override;
+  std::int64_t Size() override;
 
   const std::string& FileName() const { return file_name_; }
   // Gives the file this last-write time (local time); false when the system refuses.
@@ -34,8 +37,14 @@ class TFileStream : public TStream {
  private:
   TFileStream(std::string file_name, FileMode mode, FolderNames* names);
 
+  static constexpr std::int64_t kUnknown = -1;
+
   std::string file_name_;
   NativeFile file_;
+  // The file's position as this stream last moved it, so that asking for it costs no call to
+  // the system; kUnknown after a read at a given place, which moves it on some systems. Reads
+  // at given places may come from several threads at once.
+  std::atomic<std::int64_t> position_ = 0;
 };
 
 // Closes `stream`, then deletes its file: an open file cannot be deleted everywhere.

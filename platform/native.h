@@ -65,6 +65,8 @@ class NativeFile {
   // Reads at `offset` without using the file's position: several threads may read at once.
   std::optional<std::size_t> ReadAt(std::int64_t offset, void* buffer, std::size_t count);
   std::optional<std::int64_t> Seek(std::int64_t offset, SeekOrigin origin);
+  // The file's size, the position left where it is.
+  std::optional<std::int64_t> Size() const;
   // The file's last-write time in local time; nothing when the system cannot tell.
   std::optional<TDateTime> LastWriteTime() const;
   // Gives the file that last-write time (local time); false when the system refuses it.

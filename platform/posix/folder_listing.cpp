@@ -68,12 +68,19 @@ std::vector<FileInfo> ListFolder(const std::string& pattern, Encoding /*encoding
 
 std::optional<FileInfo> QueryFile(const std::string& path, Encoding /*encoding*/,
                                   FolderNames* names) {
+  const auto describe = [](const std::string& found) {
+    std::string_view name = found;
+    if (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
+    name = name.substr(name.rfind('/') + 1);
+    return Describe(AT_FDCWD, found.c_str(), std::string(name.empty() ? found : name));
+  };
+  // A name that exists as spelt, the common case, costs no lookup.
+  const std::string spelt = posix::ToPosixSeparators(path);
+  if (spelt.empty()) return std::nullopt;
+  if (std::optional<FileInfo> info = describe(spelt)) return info;
   const std::string resolved = posix::ResolvePath(path, names);
-  if (resolved.empty()) return std::nullopt;
-  std::string_view name = resolved;
-  if (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
-  name = name.substr(name.rfind('/') + 1);
-  return Describe(AT_FDCWD, resolved.c_str(), std::string(name.empty() ? resolved : name));
+  if (resolved == spelt) return std::nullopt;
+  return describe(resolved);
 }
 
 }  // namespace platform

@@ -27,6 +27,11 @@ const char* SystemPath(const std::string& folder) { return folder.empty() ? "." 
 FolderNames::FolderNames() : knowledge_(std::make_unique<Knowledge>()) {}
 FolderNames::~FolderNames() = default;
 
+void FolderNames::Knowledge::Folder::Add(const std::string& name) {
+  names.try_emplace(AsciiLowerCase(name), name);
+  spelt.insert(name);
+}
+
 FolderNames::Knowledge::Folder* FolderNames::Knowledge::Unchanged(const std::string& folder) {
   const auto known = folders_.find(folder);
   if (known == folders_.end()) return nullptr;
@@ -44,16 +49,28 @@ FolderNames::Knowledge::Folder* FolderNames::Knowledge::Read(const std::string& 
   // The state of the very folder read, taken before its first entry.
   if (!directory || ::fstat(::dirfd(directory.get()), &read.state) != 0) return nullptr;
   ++readings_;
-  while (const dirent* entry = ::readdir(directory.get())) {
-    read.names.try_emplace(AsciiLowerCase(entry->d_name), entry->d_name);
-  }
+  while (const dirent* entry = ::readdir(directory.get())) read.Add(entry->d_name);
   return &(folders_.insert_or_assign(folder, std::move(read)).first->second);
 }
 
+FolderNames::Knowledge::Folder* FolderNames::Knowledge::Known(const std::string& folder) {
+  Folder* known = Unchanged(folder);
+  return known != nullptr ? known : Read(folder);
+}
+
 std::string FolderNames::Knowledge::Find(const std::string& folder, std::string_view name) {
-  const Folder* known = Unchanged(folder);
-  if (known == nullptr) known = Read(folder);
+  const Folder* known = Known(folder);
   if (known == nullptr) return {};
+  const auto found = known->names.find(AsciiLowerCase(name));
+  return found == known->names.end() ? std::string() : found->second;
+}
+
+std::optional<std::string> FolderNames::Knowledge::Spelling(const std::string& folder,
+                                                            std::string_view name) {
+  const Folder* known = Known(folder);
+  if (known == nullptr) return std::nullopt;
+  std::string spelt(name);
+  if (known->spelt.contains(spelt)) return spelt;
   const auto found = known->names.find(AsciiLowerCase(name));
   return found == known->names.end() ? std::string() : found->second;
 }
@@ -72,7 +89,7 @@ void FolderNames::Knowledge::Created(const std::string& folder, const std::strin
     return;
   }
   known->second.state = now;
-  known->second.names.try_emplace(AsciiLowerCase(name), name);
+  known->second.Add(name);
 }
 
 }  // namespace platform

@@ -22,9 +22,11 @@
 
 #include <cstddef>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/folder_names.h"
 
@@ -39,9 +41,13 @@ class FolderNames::Knowledge {
   // The name `folder` holds that matches `name` in some case, the first in the folder's order
   // as a reading gives it; empty when it holds none or cannot be read. Mutex() held.
   std::string Find(const std::string& folder, std::string_view name);
+  // How `folder` spells `name`: as spelt when it holds that, else as Find() gives it (empty
+  // when it holds neither); nothing when the folder cannot be read as spelt. The folder is
+  // then current. Mutex() held.
+  std::optional<std::string> Spelling(const std::string& folder, std::string_view name);
   // True when `folder` is still as it was last read or recorded. Mutex() held.
   bool Current(const std::string& folder);
-  // `folder`, Current() just before, now holds `name` through the operation's own change.
+  // `folder`, current just before, now holds `name` through the operation's own change.
   // Mutex() held.
   void Created(const std::string& folder, const std::string& name);
 
@@ -54,10 +60,14 @@ class FolderNames::Knowledge {
   struct Folder {
     struct stat state;
     std::unordered_map<std::string, std::string> names;  // by the name in lower case
+    std::unordered_set<std::string> spelt;               // every name as the folder spells it
+
+    void Add(const std::string& name);
   };
 
   Folder* Unchanged(const std::string& folder);
   Folder* Read(const std::string& folder);
+  Folder* Known(const std::string& folder);
 
   std::mutex mutex_;
   std::unordered_map<std::string, Folder> folders_;  // by path, as the lookups spell it

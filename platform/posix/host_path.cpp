@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <mutex>
+#include <optional>
 
 #include "platform/ascii_case.h"
 #include "platform/posix/folder_names.h"
@@ -104,6 +105,18 @@ bool CreateResolved(std::string_view path, FolderNames* names,
     return !resolved.empty() && create(resolved);
   }
   const std::lock_guard lock(known->Mutex());
+  // The common case, a folder that exists as spelt, asks the system about it once before the
+  // change and once after.
+  const std::string converted = ToPosixSeparators(path);
+  const FolderAndName spelt = SplitLast(converted);
+  if (!spelt.name.empty() && spelt.name != "." && spelt.name != "..") {
+    if (const std::optional<std::string> spelling = known->Spelling(spelt.folder, spelt.name)) {
+      const std::string name = spelling->empty() ? std::string(spelt.name) : *spelling;
+      const bool created = create(Join(spelt.folder, name) + (spelt.trailing ? "/" : ""));
+      if (created) known->Created(spelt.folder, name);
+      return created;
+    }
+  }
   const std::string resolved = Resolve(path, known);
   if (resolved.empty()) return false;
   const FolderAndName parts = SplitLast(resolved);

@@ -50,8 +50,14 @@ NativeFile NativeFile::Open(const std::string& path, Encoding /*encoding*/, File
     return descriptor >= 0;
   };
   if (access == FileAccess::kRead) {
-    const std::string resolved = posix::ResolvePath(path, names);
-    if (resolved.empty() || !open(resolved)) return {};
+    // A name that exists as spelt, the common case, costs no lookup.
+    const std::string spelt = posix::ToPosixSeparators(path);
+    if (spelt.empty()) return {};
+    if (!open(spelt)) {
+      if (errno != ENOENT && errno != ENOTDIR) return {};
+      const std::string resolved = posix::ResolvePath(path, names);
+      if (resolved == spelt || !open(resolved)) return {};
+    }
   } else if (!posix::CreateResolved(path, names, open)) {
     return {};
   }
@@ -109,6 +115,12 @@ std::optional<std::int64_t> NativeFile::Seek(std::int64_t offset, SeekOrigin ori
   const off_t position = ::lseek(Descriptor(handle_), offset, static_cast<int>(origin));
   if (position < 0) return std::nullopt;
   return position;
+}
+
+std::optional<std::int64_t> NativeFile::Size() const {
+  struct stat info;
+  if (::fstat(Descriptor(handle_), &info) != 0) return std::nullopt;
+  return info.st_size;
 }
 
 std::optional<TDateTime> NativeFile::LastWriteTime() const {

@@ -109,6 +109,12 @@ std::optional<std::int64_t> NativeFile::Seek(std::int64_t offset, SeekOrigin ori
   return position.QuadPart;
 }
 
+std::optional<std::int64_t> NativeFile::Size() const {
+  LARGE_INTEGER size;
+  if (!::GetFileSizeEx(Handle(handle_), &size)) return std::nullopt;
+  return size.QuadPart;
+}
+
 std::optional<TDateTime> NativeFile::LastWriteTime() const {
   FILETIME written;
   if (!::GetFileTime(Handle(handle_), nullptr, nullptr, &written)) return std::nullopt;
