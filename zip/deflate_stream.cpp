@@ -15,11 +15,11 @@ int Check(int result) {
 }  // namespace
 
 DeflateStream::DeflateStream(platform::TStream& sink, int level)
-    : sink_(sink), output_(kZlibChunkSize) {
+    : sink_(sink), output_(std::make_unique_for_overwrite<std::uint8_t[]>(kZlibChunkSize)) {
   Check(
       deflateInit2(&zstream_, level, Z_DEFLATED, kRawWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY));
-  zstream_.next_out = output_.data();
-  zstream_.avail_out = static_cast<uInt>(output_.size());
+  zstream_.next_out = output_.get();
+  zstream_.avail_out = static_cast<uInt>(kZlibChunkSize);
 }
 
 DeflateStream::~DeflateStream() { deflateEnd(&zstream_); }
@@ -42,10 +42,10 @@ void DeflateStream::Finish() {
 }
 
 void DeflateStream::FlushOutput() {
-  const std::size_t filled = output_.size() - zstream_.avail_out;
-  if (filled > 0) sink_.WriteBuffer(output_.data(), filled);
-  zstream_.next_out = output_.data();
-  zstream_.avail_out = static_cast<uInt>(output_.size());
+  const std::size_t filled = kZlibChunkSize - zstream_.avail_out;
+  if (filled > 0) sink_.WriteBuffer(output_.get(), filled);
+  zstream_.next_out = output_.get();
+  zstream_.avail_out = static_cast<uInt>(kZlibChunkSize);
 }
 
 }  // namespace zip

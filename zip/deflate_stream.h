@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <vector>
 
 #include <zlib.h>
 
@@ -29,7 +29,7 @@ class DeflateStream {
   void FlushOutput();
 
   platform::TStream& sink_;
-  std::vector<std::uint8_t> output_;
+  std::unique_ptr<std::uint8_t[]> output_;  // kZlibChunkSize bytes
   z_stream zstream_{};
 };
 

@@ -5,7 +5,8 @@
 
 namespace zip {
 
-InflateStream::InflateStream(platform::TStream& source) : source_(source), input_(kZlibChunkSize) {
+InflateStream::InflateStream(platform::TStream& source)
+    : source_(source), input_(std::make_unique_for_overwrite<std::uint8_t[]>(kZlibChunkSize)) {
   const int result = inflateInit2(&zstream_, kRawWindowBits);
   if (result != Z_OK) throw ECompressionError(zError(result));
 }
@@ -18,8 +19,8 @@ std::size_t InflateStream::Read(std::span<std::uint8_t> bytes) {
   zstream_.avail_out = static_cast<uInt>(bytes.size());
   while (zstream_.avail_out > 0) {
     if (zstream_.avail_in == 0) {
-      zstream_.next_in = input_.data();
-      zstream_.avail_in = static_cast<uInt>(source_.Read(input_.data(), input_.size()));
+      zstream_.next_in = input_.get();
+      zstream_.avail_in = static_cast<uInt>(source_.Read(input_.get(), kZlibChunkSize));
     }
     // With the source run dry before the end, zlib can make no progress: Z_BUF_ERROR.
     const int result = inflate(&zstream_, Z_NO_FLUSH);

@@ -3,8 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <vector>
 
 #include <zlib.h>
 
@@ -28,7 +28,7 @@ class InflateStream {
 
  private:
   platform::TStream& source_;
-  std::vector<std::uint8_t> input_;
+  std::unique_ptr<std::uint8_t[]> input_;  // kZlibChunkSize bytes
   z_stream zstream_{};
   bool ended_ = false;
 };

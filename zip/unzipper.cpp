@@ -1,5 +1,6 @@
 #include "zip/unzipper.h"
 
+#include <numeric>
 #include <string_view>
 #include <unordered_set>
 
@@ -20,6 +21,11 @@ namespace zip {
 std::string OutputNameOverride;
 
 namespace {
+
+// Creating a file costs more than inflating a small one, and files created in one folder wait
+// for one another in the system: a flat archive of small files extracts more slowly on two
+// threads than on one, the bundle's large entries in 0.6 of the time.
+constexpr ThreadCutOff kExtractCutOff{1 << 20, 32 << 10};
 
 // The output file of one entry, closed when this goes. Discard() also deletes it.
 class OutputFile {
@@ -128,8 +134,12 @@ void TUnZipper::ExtractAll() {
   std::vector<MemberOutput> outputs(selected.size());
   platform::FolderNames output_names;  // what this extraction learns of its output folders
   const auto member_of = [&](int k) { return selected[static_cast<std::size_t>(k)]; };
+  std::vector<std::int64_t> sizes;
+  for (const int index : selected) {
+    sizes.push_back(members[static_cast<std::size_t>(index)].uncompressed_size);
+  }
   RunInOrder(
-      static_cast<int>(selected.size()), ThreadsFor(members, selected),
+      ThreadsFor(members, selected, sizes), sizes,
       [&](int k) {
         ExtractMember(archive, members[static_cast<std::size_t>(member_of(k))], member_of(k),
                       output_names, outputs[static_cast<std::size_t>(k)]);
@@ -138,18 +148,18 @@ void TUnZipper::ExtractAll() {
 }
 
 int TUnZipper::ThreadsFor(const std::vector<ArchiveMember>& members,
-                          const std::vector<int>& selected) const {
+                          const std::vector<int>& selected,
+                          std::span<const std::int64_t> sizes) const {
   // The handler's calls come in entry order from this thread, and the override makes every
   // file entry the same file: both need the entries one after the other.
   if (Threads() == 1 || OnEntryStart() || !OutputNameOverride.empty()) return 1;
-  std::int64_t work = 0;
+  const std::int64_t work = std::reduce(sizes.begin(), sizes.end(), std::int64_t{0});
+  if (!WorthThreads(work, sizes.size(), kExtractCutOff)) return 1;
   std::vector<std::string> names;
   for (const int index : selected) {
     const ArchiveMember& member = members[static_cast<std::size_t>(index)];
-    work += member.uncompressed_size;
     if (!member.IsFolder()) names.push_back(OutputNameOf(member.name));
   }
-  if (!WorthThreads(work, selected.size())) return 1;
   // Entries that write the same file, or a file where another puts a folder, depend on their
   // order.
   if (NamesCollide(names)) return 1;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,10 @@ extern std::string OutputNameOverride;
 // entry is checked against its central record as it is written: its size and CRC-32. Every
 // failure is raised; files extracted before it stay, and Extracting is false afterwards.
 //
-// Threads: 0 chooses one per processor, at most 8, and one for a small archive, for entries
-// whose order matters, with OutputNameOverride or with an OnEntryStart handler. OnEntryStart
-// is called with the output path right after a file entry's output file has been created.
+// Threads: 0 chooses one per processor, at most 8, beside the calling thread, and the calling
+// thread alone for a small archive, for entries whose order matters, with OutputNameOverride or
+// with an OnEntryStart handler. OnEntryStart is called with the output path right after a file
+// entry's output file has been created.
 class TUnZipper : public WorkSettings<TUnZipper> {
  public:
   TUnZipper() = default;
@@ -87,7 +89,8 @@ class TUnZipper : public WorkSettings<TUnZipper> {
     void Undo() const;
   };
 
-  int ThreadsFor(const std::vector<ArchiveMember>& members, const std::vector<int>& selected) const;
+  int ThreadsFor(const std::vector<ArchiveMember>& members, const std::vector<int>& selected,
+                 std::span<const std::int64_t> sizes) const;
   void ExtractMember(platform::TStream& archive, const ArchiveMember& member, int index,
                      platform::FolderNames& names, MemberOutput& output_made);
 

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <numeric>
+#include <span>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "platform/buffered_write_stream.h"
 #include "platform/directory_search.h"
 #include "platform/exception.h"
 #include "platform/file_stream.h"
@@ -33,6 +37,10 @@ constexpr std::uint32_t kFileSearchMask =
 constexpr std::uint16_t kVersion10 = 10;  // also for deflated entries
 constexpr std::uint32_t kDosArchiveAttribute = 0x20;
 constexpr char kHoldingExtension[] = ".tmp2";
+// Deflating even a few hundred bytes takes longer than handing them to another thread: a
+// dictionary of 296 files of 1 KB packs in 0.7 of the time on two threads, files of 100 bytes
+// no faster.
+constexpr ThreadCutOff kDeflateCutOff{64 << 10, 256};
 
 // An entry's source: its SourceStream, borrowed, or its disk file, open while this lives.
 class EntrySource {
@@ -75,15 +83,29 @@ class HoldingStream {
   }
 
   bool IsOpen() const { return memory_ || file_; }
+  bool InMemory() const { return memory_ != nullptr; }
   platform::TStream& Stream() {
     if (memory_) return *memory_;
     return *file_;
+  }
+
+  // Holds the first `count` bytes of `source` instead, read at once. In memory only.
+  void HoldCopyOf(platform::TStream& source, std::int64_t count) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
+    source.SetPosition(0);
+    source.ReadBuffer(bytes.data(), bytes.size());
+    memory_ = std::make_unique<platform::TMemoryStream>(std::move(bytes));
   }
 
  private:
   std::unique_ptr<platform::TMemoryStream> memory_;
   std::unique_ptr<platform::TFileStream> file_;
 };
+
+// Deflated only when that is strictly smaller, compared as signed 32-bit sizes.
+bool DeflatedIsSmaller(std::int64_t deflated_size, std::int64_t size) {
+  return static_cast<std::int32_t>(deflated_size) < static_cast<std::int32_t>(size);
+}
 
 void CheckEntrySize(const TZipFileEntry& entry, std::int64_t size) {
   if (size > kLargestSize) {
@@ -102,10 +124,32 @@ void WriteRecord(platform::TStream& stream, const std::array<std::uint8_t, N>& b
   stream.WriteBuffer(bytes.data(), bytes.size());
 }
 
-LocalFileHeader ReadLocalFileHeader(platform::TStream& stream) {
-  std::array<std::uint8_t, LocalFileHeader::kSize> bytes;
-  stream.ReadBuffer(bytes.data(), bytes.size());
-  return ParseLocalFileHeader(bytes);
+// A local header read back from the archive, with its name.
+struct WrittenHeader {
+  LocalFileHeader header;
+  std::string name;
+};
+
+// Reads the header at `position` and its name in one read, as far as the archive holds them.
+WrittenHeader ReadWrittenHeader(platform::TStream& archive, std::int64_t position) {
+  std::array<std::uint8_t, LocalFileHeader::kSize + kLongestName> bytes;
+  std::size_t got = 0;
+  const auto read_until = [&](std::size_t wanted) {
+    while (got < wanted) {
+      const std::size_t read = archive.ReadAt(position + static_cast<std::int64_t>(got),
+                                              bytes.data() + got, bytes.size() - got);
+      if (read == 0) throw platform::EReadError(platform::kStreamReadError);
+      got += read;
+    }
+  };
+  read_until(LocalFileHeader::kSize);
+  WrittenHeader written;
+  written.header = ParseLocalFileHeader(std::span(bytes).first<LocalFileHeader::kSize>());
+  const std::size_t name_end = LocalFileHeader::kSize + written.header.file_name_length;
+  if (name_end > bytes.size()) throw platform::EReadError(platform::kStreamReadError);
+  read_until(name_end);
+  written.name.assign(bytes.begin() + LocalFileHeader::kSize, bytes.begin() + name_end);
+  return written;
 }
 
 // The central record of an entry whose local header, read back, starts at `offset`.
@@ -152,10 +196,13 @@ void TZipper::WriteArchive() {
   const FlagScope writing(writing_);
   if (count > kMostEntries) throw EZipError(platform::Format(serrtoomanyentries.text, count));
   ReadEntryInfo();
-  platform::TFileStream archive(file_name_, platform::FileMode::kCreate);
+  platform::TFileStream file(file_name_, platform::FileMode::kCreate);
+  // Headers, names and small entries go to the file in large pieces.
+  platform::TBufferedWriteStream archive(file);
   directory_size_ = 0;
   WriteEntries(archive, count);
   WriteCentralDirectory(archive, count);
+  archive.Flush();
 }
 
 int TZipper::CollectEntries() {
@@ -192,22 +239,28 @@ void TZipper::ReadEntryInfo() {
   }
 }
 
-// An entry compressed and waiting to be written: its source stays open, for a stored copy.
+// An entry compressed and waiting to be written. A small one is then held whole in memory,
+// deflated or, when that is not smaller, as its source's own bytes, and its source is let go; a
+// large one keeps its source open, for a stored copy.
 struct TZipper::CompressedEntry {
-  EntrySource source;
+  std::unique_ptr<EntrySource> source;
+  std::int64_t source_size;  // as the source stands once open
   HoldingStream holding;
   std::uint32_t crc = 0;
   std::uint16_t method = 0;
-  std::int64_t size = 0;  // the bytes compressed
+  std::int64_t size = 0;           // the bytes compressed
+  std::int64_t deflated_size = 0;  // their deflated form's
+  bool holds_source_bytes = false;
 
   CompressedEntry(const TZipFileEntry& entry, std::int32_t in_memory_limit,
                   const std::string& archive_name, bool in_memory_only)
-      : source(entry),
-        holding(SourceSize(source.Stream()), in_memory_limit, archive_name, in_memory_only) {}
+      : source(std::make_unique<EntrySource>(entry)),
+        source_size(SizeFromStart(source->Stream())),
+        holding(source_size, in_memory_limit, archive_name, in_memory_only) {}
 
  private:
   // From the start, so that the CRC-32, both sizes and a stored copy cover the same bytes.
-  static std::int64_t SourceSize(platform::TStream& source) {
+  static std::int64_t SizeFromStart(platform::TStream& source) {
     source.SetPosition(0);
     return source.Size();
   }
@@ -219,9 +272,9 @@ std::unique_ptr<TZipper::CompressedEntry> TZipper::CompressEntry(TZipFileEntry& 
       std::make_unique<CompressedEntry>(entry, in_memory_limit_, file_name_, in_memory_only);
   if (!compressed->holding.IsOpen()) return nullptr;
   if (OnEntryStart()) OnEntryStart()(*this, entry.ArchiveFileName());
-  platform::TStream& input = compressed->source.Stream();
+  platform::TStream& input = compressed->source->Stream();
   // A disk file may have grown since it was found, or be a link that was found as itself.
-  CheckEntrySize(entry, input.Size());
+  CheckEntrySize(entry, compressed->source_size);
   {
     const std::unique_ptr<TCompressor> compressor =
         MakeCompressor(entry, input, compressed->holding.Stream());
@@ -234,6 +287,15 @@ std::unique_ptr<TZipper::CompressedEntry> TZipper::CompressEntry(TZipFileEntry& 
   // The headers describe the bytes compressed, also when the source changed since it was sized.
   compressed->size = input.Position();
   CheckEntrySize(entry, compressed->size);
+  compressed->deflated_size = compressed->holding.Stream().Size();
+  if (compressed->holding.InMemory()) {
+    // Read again here rather than when the entry is written, on the one thread that writes.
+    if (!DeflatedIsSmaller(compressed->deflated_size, compressed->size)) {
+      compressed->holding.HoldCopyOf(input, compressed->size);
+      compressed->holds_source_bytes = true;
+    }
+    compressed->source.reset();
+  }
   return compressed;
 }
 
@@ -246,15 +308,13 @@ LocalFileHeader TZipper::LocalHeaderFor(const TZipFileEntry& entry,
   header.last_mod_time = stamp.time;
   header.last_mod_date = stamp.date;
   header.crc32 = compressed.crc;
-  header.compressed_size = static_cast<std::uint32_t>(compressed.holding.Stream().Size());
   header.uncompressed_size = static_cast<std::uint32_t>(compressed.size);
   header.file_name_length =
       static_cast<std::uint16_t>(std::min(entry.ArchiveFileName().size(), kLongestName));
-  // Deflated only when that is strictly smaller, compared as signed 32-bit sizes.
-  const bool deflated = static_cast<std::int32_t>(header.compressed_size) <
-                        static_cast<std::int32_t>(header.uncompressed_size);
+  const bool deflated = DeflatedIsSmaller(compressed.deflated_size, compressed.size);
   header.compression_method = deflated ? compressed.method : kMethodStored;
-  if (!deflated) header.compressed_size = header.uncompressed_size;
+  header.compressed_size =
+      static_cast<std::uint32_t>(deflated ? compressed.deflated_size : compressed.size);
   return header;
 }
 
@@ -278,10 +338,10 @@ void TZipper::WriteCompressedEntry(TZipFileEntry& entry, CompressedEntry& compre
 
   WriteRecord(archive, Serialize(header));
   archive.WriteBuffer(name.data(), name.size());
-  if (header.compression_method != kMethodStored) {
+  if (header.compression_method != kMethodStored || compressed.holds_source_bytes) {
     archive.CopyFrom(compressed.holding.Stream(), 0);  // 0: the whole holding stream
   } else if (compressed.size > 0) {
-    platform::TStream& input = compressed.source.Stream();
+    platform::TStream& input = compressed.source->Stream();
     input.SetPosition(0);
     archive.CopyFrom(input, compressed.size);
   }
@@ -291,8 +351,10 @@ void TZipper::WriteEntries(platform::TStream& archive, int count) {
   // Entries held in memory are compressed ahead on other threads; one that needs the holding
   // file beside the archive (there is one such name) waits for its turn on this thread.
   std::vector<std::unique_ptr<CompressedEntry>> ready(static_cast<std::size_t>(count));
+  std::vector<std::int64_t> sizes(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) sizes[static_cast<std::size_t>(i)] = entries_.EntryAt(i).Size();
   RunInOrder(
-      count, ThreadsFor(count),
+      ThreadsFor(sizes), sizes,
       [&](int i) { ready[static_cast<std::size_t>(i)] = CompressEntry(entries_.EntryAt(i), true); },
       [&](int i) {
         std::unique_ptr<CompressedEntry>& compressed = ready[static_cast<std::size_t>(i)];
@@ -303,37 +365,32 @@ void TZipper::WriteEntries(platform::TStream& archive, int count) {
       [&](int i) { ready[static_cast<std::size_t>(i)].reset(); });
 }
 
-int TZipper::ThreadsFor(int count) const {
+int TZipper::ThreadsFor(std::span<const std::int64_t> sizes) const {
   // The handler's calls come in entry order from this thread, before each entry is compressed.
-  if (Threads() == 1 || OnEntryStart() || count < 2) return 1;
-  std::int64_t work = 0;
+  if (Threads() == 1 || OnEntryStart() || sizes.size() < 2) return 1;
   std::unordered_set<const platform::TStream*> streams;
-  for (int i = 0; i < count; ++i) {
-    const TZipFileEntry& entry = entries_.EntryAt(i);
-    work += entry.Size();
+  for (int i = 0; i < entries_.Count(); ++i) {
+    const platform::TStream* stream = entries_.EntryAt(i).SourceStream();
     // A stream given for two entries is read by one of them at a time.
-    if (entry.SourceStream() != nullptr && !streams.insert(entry.SourceStream()).second) return 1;
+    if (stream != nullptr && !streams.insert(stream).second) return 1;
   }
-  if (!WorthThreads(work, static_cast<std::size_t>(count))) return 1;
+  const std::int64_t work = std::reduce(sizes.begin(), sizes.end(), std::int64_t{0});
+  if (!WorthThreads(work, sizes.size(), kDeflateCutOff)) return 1;
   return Threads() == 0 ? DefaultThreadCount() : Threads();
 }
 
 void TZipper::WriteCentralDirectory(platform::TStream& archive, int entry_count) {
+  // Each record is made from the local header as the archive holds it, read back; the
+  // directory is appended at the end, where the archive stands.
   const std::int64_t directory_start = archive.Position();
   std::int64_t header_position = 0;
-  std::string name;
   for (int i = 0; i < entry_count; ++i) {
-    archive.SetPosition(header_position);
-    const LocalFileHeader local = ReadLocalFileHeader(archive);
-    name.resize(local.file_name_length);
-    archive.ReadBuffer(name.data(), name.size());
-    const std::int64_t data_start = archive.Position();
-
-    archive.Seek(0, platform::SeekOrigin::kEnd);
-    WriteRecord(archive,
-                Serialize(CentralRecordFor(local, static_cast<std::uint32_t>(header_position))));
-    archive.WriteBuffer(name.data(), name.size());
-    header_position = data_start + local.compressed_size;
+    const WrittenHeader local = ReadWrittenHeader(archive, header_position);
+    WriteRecord(archive, Serialize(CentralRecordFor(local.header,
+                                                    static_cast<std::uint32_t>(header_position))));
+    archive.WriteBuffer(local.name.data(), local.name.size());
+    header_position += std::int64_t{LocalFileHeader::kSize} + local.header.file_name_length +
+                       local.header.compressed_size;
   }
 
   EndOfCentralDirectory end;

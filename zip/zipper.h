@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,10 @@ namespace zip {
 // back from the archive. Every failure is raised; afterwards Writing is false, the archive file
 // is closed but left as far as it was written, and the entries' SourceStreams are untouched.
 //
-// Threads: 0 chooses one per processor, at most 8, and one for a small archive or with an
-// OnEntryStart handler; the archive is the same byte for byte either way. OnEntryStart is
-// called with the entry's archive name once its source is open, before it is compressed.
+// Threads: 0 chooses one per processor, at most 8, beside the calling thread, and the calling
+// thread alone for a small archive or with an OnEntryStart handler; the archive is the same byte
+// for byte either way. OnEntryStart is called with the entry's archive name once its source is
+// open, before it is compressed.
 class TZipper : public WorkSettings<TZipper> {
  public:
   static constexpr std::int32_t kDefaultInMemoryLimit = 10'240'000;
@@ -75,7 +77,7 @@ class TZipper : public WorkSettings<TZipper> {
 
   int CollectEntries();
   void ReadEntryInfo();
-  int ThreadsFor(int count) const;
+  int ThreadsFor(std::span<const std::int64_t> sizes) const;
   void WriteEntries(platform::TStream& archive, int count);
   // The entry's source opened and deflated into its holding stream; with `in_memory_only`,
   // nothing (nullptr) for a source that would need the holding file.

@@ -18,16 +18,17 @@ struct Failure : std::runtime_error {
 
 class OrderedWorkTest : public ::testing::TestWithParam<int> {
  protected:
-  // Runs 40 items on GetParam() threads; items in `failing` fail in prepare. Gives the failure's
-  // item, or -1.
-  int Run(const std::vector<int>& failing) {
+  // Runs kItems items of `size` bytes on GetParam() threads; items in `failing` fail in
+  // prepare. Gives the failure's item, or -1.
+  int Run(const std::vector<int>& failing, std::int64_t size = kLarge) {
+    const std::vector<std::int64_t> sizes(kItems, size);
     try {
       RunInOrder(
-          40, GetParam(),
+          GetParam(), sizes,
           [&](int i) {
             prepared_[static_cast<std::size_t>(i)] = true;
             // Later items take less time, so that they would overtake the earlier ones.
-            std::this_thread::sleep_for(std::chrono::microseconds(400 - 10 * i));
+            std::this_thread::sleep_for(std::chrono::microseconds(1000 - 10 * i));
             for (const int f : failing) {
               if (f == i) throw Failure(i);
             }
@@ -46,30 +47,42 @@ class OrderedWorkTest : public ::testing::TestWithParam<int> {
     return -1;
   }
 
+  static constexpr int kItems = 100;
+  // Larger than any amount of small items that may be prepared ahead.
+  static constexpr std::int64_t kLarge = std::int64_t{1} << 40;
+
   std::thread::id caller_ = std::this_thread::get_id();
-  std::vector<std::atomic<bool>> prepared_ = std::vector<std::atomic<bool>>(40);
+  std::vector<std::atomic<bool>> prepared_ = std::vector<std::atomic<bool>>(kItems);
   std::vector<int> finished_;
   std::vector<int> abandoned_;
 };
 
 TEST_P(OrderedWorkTest, FinishesEveryItemInOrderOnTheCallingThread) {
   EXPECT_EQ(Run({}), -1);
-  ASSERT_EQ(finished_.size(), 40u);
-  for (int i = 0; i < 40; ++i) EXPECT_EQ(finished_[static_cast<std::size_t>(i)], i);
+  ASSERT_EQ(finished_.size(), static_cast<std::size_t>(kItems));
+  for (int i = 0; i < kItems; ++i) EXPECT_EQ(finished_[static_cast<std::size_t>(i)], i);
   EXPECT_TRUE(abandoned_.empty());
 }
 
 TEST_P(OrderedWorkTest, RaisesTheFirstFailureInOrderAndAbandonsWhatBeganAfterIt) {
-  EXPECT_EQ(Run({17, 12, 30}), 12);
-  EXPECT_EQ(finished_.size(), 12u);
-  // Nothing is started further than the window ahead; all that began after the failure goes.
-  for (const int item : abandoned_) EXPECT_GT(item, 12);
-  EXPECT_TRUE(std::is_sorted(abandoned_.rbegin(), abandoned_.rend()));
-  for (int i = 13; i < 40; ++i) {
-    const bool begun = prepared_[static_cast<std::size_t>(i)];
-    EXPECT_EQ(begun, std::count(abandoned_.begin(), abandoned_.end(), i) == 1) << i;
-    if (i > 12 + 2 * GetParam()) {
-      EXPECT_FALSE(begun) << i;
+  // Large items are prepared at most 2 a thread ahead of the one being finished, small ones
+  // further.
+  for (const auto& [size, ahead] : {std::pair{kLarge, 2}, std::pair{std::int64_t{1}, 16}}) {
+    SCOPED_TRACE(size);
+    finished_.clear();
+    abandoned_.clear();
+    for (auto& prepared : prepared_) prepared = false;
+    EXPECT_EQ(Run({17, 12, 30}, size), 12);
+    EXPECT_EQ(finished_.size(), 12u);
+    // Nothing is started further than the window ahead; all that began after the failure goes.
+    for (const int item : abandoned_) EXPECT_GT(item, 12);
+    EXPECT_TRUE(std::is_sorted(abandoned_.rbegin(), abandoned_.rend()));
+    for (int i = 13; i < kItems; ++i) {
+      const bool begun = prepared_[static_cast<std::size_t>(i)];
+      EXPECT_EQ(begun, std::count(abandoned_.begin(), abandoned_.end(), i) == 1) << i;
+      if (i > 12 + ahead * GetParam()) {
+        EXPECT_FALSE(begun) << i;
+      }
     }
   }
 }
