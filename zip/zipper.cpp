@@ -92,8 +92,12 @@ class HoldingStream {
   // Holds the first `count` bytes of `source` instead, read at once. In memory only.
   void HoldCopyOf(platform::TStream& source, std::int64_t count) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
-    source.SetPosition(0);
-    source.ReadBuffer(bytes.data(), bytes.size());
+    for (std::size_t done = 0; done < bytes.size();) {
+      const std::size_t got =
+          source.ReadAt(static_cast<std::int64_t>(done), bytes.data() + done, bytes.size() - done);
+      if (got == 0) throw platform::EReadError(platform::kStreamReadError);
+      done += got;
+    }
     memory_ = std::make_unique<platform::TMemoryStream>(std::move(bytes));
   }
 
