@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct RoundTripCase {
   const char* name;
   std::vector<std::uint8_t> data;
 };
+
+// Shown by its name in test listings, not by its bytes.
+void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.name; }
 
 class CodecRoundTripTest : public testing::TestWithParam<RoundTripCase> {};
 

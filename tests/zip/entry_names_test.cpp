@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string_view>
 
 namespace zip {
@@ -11,6 +12,20 @@ struct NameCase {
   std::string_view name;
   bool climbs;
 };
+
+// Shown by its name in test listings, bytes beyond ASCII in hexadecimal.
+void PrintTo(const NameCase& c, std::ostream* out) {
+  *out << '"';
+  for (const char byte : c.name) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (code < 0x80) {
+      *out << byte;
+    } else {
+      *out << "\\x" << std::hex << std::uppercase << int{code} << std::dec;
+    }
+  }
+  *out << '"';
+}
 
 class ParentSegmentTest : public testing::TestWithParam<NameCase> {};
 
