@@ -1,6 +1,9 @@
 #include "launcher/dictionary.h"
 
+#include <unordered_map>
+
 #include "launcher/launch_error.h"
+#include "platform/ascii_case.h"
 #include "platform/file_stream.h"
 
 namespace launcher {
@@ -15,6 +18,18 @@ void RequireFlatDictionary(const std::vector<zip::ArchiveMember>& members,
             "dictionary holds plain files only, and the rest would be lost when it is saved",
             archive_name.c_str(), name->c_str()));
       }
+    }
+  }
+  // Names match without regard to case, so each later one would replace the file of an earlier.
+  std::unordered_map<std::string, const std::string*> files;
+  for (const zip::ArchiveMember& member : members) {
+    const auto [file, first] =
+        files.try_emplace(platform::AsciiLowerCase(member.name), &member.name);
+    if (!first) {
+      throw ELaunchError(platform::Format(
+          "The dictionary \"%s\" holds \"%s\" and \"%s\", which are one file here: one of them "
+          "would be lost when it is saved",
+          archive_name.c_str(), file->second->c_str(), member.name.c_str()));
     }
   }
 }

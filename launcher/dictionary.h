@@ -1,5 +1,6 @@
-// The user's dictionary archive is flat: the launcher packs back only the plain files directly
-// inside the dictionary folder, so anything deeper would be lost on the first run.
+// The user's dictionary archive is flat, one file an entry: the launcher packs back only the
+// plain files directly inside the dictionary folder, so anything deeper, or an entry whose file
+// another one replaces, would be lost on the first run.
 #pragma once
 
 #include <string>
@@ -11,7 +12,8 @@ namespace launcher {
 
 // Raises ELaunchError naming the archive and the entry when one of `members`, the entries of
 // the dictionary archive `archive_name`, is a folder or lies in one ("/", "\" or ":" in its
-// name). The build's check of a bundle applies the same rule to the dictionary it carries.
+// name), or when two of them name one file (the same name, or names that differ only in
+// case). The build's check of a bundle applies the same rules to the dictionary it carries.
 void RequireFlatDictionary(const std::vector<zip::ArchiveMember>& members,
                            const std::string& archive_name);
 

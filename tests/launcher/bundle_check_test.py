@@ -120,6 +120,10 @@ CASES = [
     ("a file in a folder in vevivur.zip",
      lambda s: {"vevivur.zip": zip_bytes({**DICTIONARY, "sub/x.txt": b"x"})}, b"", "i386",
      [NOT_FLAT.replace("{entry}", "sub/x.txt")]),
+    ("two names for one file in vevivur.zip",
+     lambda s: {"vevivur.zip": zip_bytes({**DICTIONARY, "ENTRADES.TXT": b"x"})}, b"", "i386",
+     ['The dictionary "vevivur.zip in {bundle}" holds "entrades.txt" and "ENTRADES.TXT", which '
+      'are one file here: one of them would be lost when it is saved']),
     ("korvantel.exe is a text file", lambda s: {"korvantel.exe": b"echo korvantel\n"}, b"",
      "i386", ['The bundle {bundle} holds "korvantel.exe", which is not a Windows executable']),
     ("korvantel.exe is built for x86-64",

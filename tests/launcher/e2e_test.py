@@ -19,6 +19,7 @@ import struct
 import subprocess
 import tempfile
 import unittest
+import warnings
 import zipfile
 
 from pe_image import PeImage
@@ -344,6 +345,15 @@ def archive_sharing_one_entry(path):
         f.write(data)
 
 
+def archive_with_a_name_twice(path):
+    """Two entries of one name, as some tools append a file again."""
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")  # zipfile warns of the duplicate it writes
+        with zipfile.ZipFile(path, "w") as archive:
+            archive.writestr("entrades.txt", "entrada 1: propia\n")
+            archive.writestr("entrades.txt", "entrada 1: revisada\n")
+
+
 def zip64_archive(path):
     """An archive of more than 65,535 entries, as Python's zipfile writes it (ZIP64)."""
     with zipfile.ZipFile(path, "w", zipfile.ZIP_STORED) as archive:
@@ -376,6 +386,11 @@ class UserDictionary(LauncherRun):
              'EZipError : Unsafe entry name "NUL" in ZIP file %s'),
             ("a device name with an extension", {"con.txt": "to the device"},
              'EZipError : Unsafe entry name "con.txt" in ZIP file %s'),
+            ("names that differ only in case", {"notes.txt": "lower", "NOTES.TXT": "upper"},
+             'ELaunchError : The dictionary "%s" holds "notes.txt" and "NOTES.TXT", which are '
+             'one file here'),
+            ("a name twice", archive_with_a_name_twice,
+             'ELaunchError : The dictionary "%s" holds "entrades.txt" and "entrades.txt"'),
         ]
         if not UNDER_WINE:
             cases.append(("more than 65,535 entries", zip64_archive,
