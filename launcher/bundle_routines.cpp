@@ -1,5 +1,8 @@
 #include "launcher/bundle_routines.h"
 
+#include <memory>
+#include <vector>
+
 #include "launcher/text_encoding.h"
 #include "platform/exception.h"
 #include "platform/file_stream.h"
@@ -46,12 +49,21 @@ void PackFolder(const std::string& folder_utf8, const std::string& archive_utf8)
   const std::string archive = ToSystemCodePage(archive_utf8);
 
   zip::TZipper writer;
+  // The writer's own search for a disk file passes over system files: those few go in as
+  // streams, opened here, with their modification time.
+  std::vector<std::unique_ptr<platform::TFileStream>> system_files;
   constexpr std::uint32_t kNotAPlainFile =
       platform::kAttrDirectory | platform::kAttrSymLink | platform::kAttrVolumeId;
   for (const platform::FileInfo& found :
        platform::ListFolder(folder + "*", platform::Encoding::kSystemCodePage)) {
     // Only the files themselves: a subfolder's content or a link's target is not the user's.
     if ((found.attributes & kNotAPlainFile) != 0) continue;
+    if ((found.attributes & platform::kAttrSystem) != 0) {
+      system_files.push_back(std::make_unique<platform::TFileStream>(
+          folder + found.name, platform::FileMode::kOpenRead));
+      writer.Entries().AddStream(*system_files.back(), found.name).SetDateTime(found.last_write);
+      continue;
+    }
     // Opened by the writer one at a time, so that no limit on open files bounds a dictionary;
     // each keeps its modification time.
     writer.Entries().AddDiskFile(folder + found.name).SetArchiveFileName(found.name);
