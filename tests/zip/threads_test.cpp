@@ -71,6 +71,18 @@ std::vector<Member> LargeEntriesAmongSmall() {
   return members;
 }
 
+// An entry of 100 MB among the bundle's, of a pattern that deflates quickly.
+std::vector<Member> HundredMegabytesAmongSmall() {
+  std::vector<Member> members = BundleShape();
+  std::string large;
+  large.reserve(100'000'000);
+  while (large.size() < 100'000'000)
+    large += "entrada " + std::to_string(large.size() % 997) + "\n";
+  large.resize(100'000'000);
+  members.insert(members.begin() + 7, {"state.sav", std::move(large)});
+  return members;
+}
+
 // Stored entry number 10 gets a byte of its data flipped.
 void FlipAByteOfTheTenthEntry(std::string& archive) {
   const std::string name = "file10.txt";
@@ -161,6 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ThreadsCase{"BundleShape", BundleShape},
                       ThreadsCase{"TreeWithFolders", TreeWithFolders},
                       ThreadsCase{"LargeEntriesAmongSmall", LargeEntriesAmongSmall},
+                      ThreadsCase{"HundredMegabytesAmongSmall", HundredMegabytesAmongSmall},
                       ThreadsCase{"CorruptCrcInTheMiddle", BundleShape, FlipAByteOfTheTenthEntry},
                       ThreadsCase{"UnsafeNameInTheMiddle", BundleShape, AnUnsafeNameInTheMiddle}),
     [](const ::testing::TestParamInfo<ThreadsCase>& test) {
