@@ -22,6 +22,13 @@ TFileStream::TFileStream(std::string file_name, FileMode mode, FolderNames* name
   }
 }
 
+std::unique_ptr<TFileStream> TFileStream::TryCreate(std::string file_name, FolderNames& names) {
+  NativeFile file = NativeFile::Open(file_name, Encoding::kSystemCodePage, FileAccess::kCreate,
+                                     FileShare::kExclusive, &names);
+  if (!file.IsOpen()) return nullptr;
+  return std::make_unique<TFileStream>(AlreadyOpen{}, std::move(file_name), std::move(file));
+}
+
 std::size_t TFileStream::Read(void* buffer, std::size_t count) {
   const auto got = file_.Read(buffer, count);
   if (!got) {

@@ -22,6 +22,9 @@ class TFileStream : public TStream {
   TFileStream(std::string file_name, FileMode mode);
   // The same for one operation, which keeps what it learns of its folders in `names`.
   TFileStream(std::string file_name, FileMode mode, FolderNames& names);
+  // Creates the file for one operation as the constructor does, without raising: nothing when
+  // the system refuses.
+  static std::unique_ptr<TFileStream> TryCreate(std::string file_name, FolderNames& names);
 
   std::size_t Read(void* buffer, std::size_t count) override;
   // Safe to call from several threads at once.
@@ -33,6 +36,14 @@ class TFileStream : public TStream {
   const std::string& FileName() const { return file_name_; }
   // Gives the file this last-write time (local time); false when the system refuses.
   bool SetLastWriteTime(TDateTime local_time) { return file_.SetLastWriteTime(local_time); }
+
+ private:
+  // Only this class opens a file before it makes the stream around it.
+  struct AlreadyOpen {};
+
+ public:
+  TFileStream(AlreadyOpen, std::string file_name, NativeFile file)
+      : file_name_(std::move(file_name)), file_(std::move(file)) {}
 
  private:
   TFileStream(std::string file_name, FileMode mode, FolderNames* names);

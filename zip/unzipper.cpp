@@ -30,8 +30,15 @@ constexpr ThreadCutOff kExtractCutOff{1 << 20, 32 << 10};
 // The output file of one entry, closed when this goes. Discard() also deletes it.
 class OutputFile {
  public:
-  OutputFile(const std::string& path, platform::FolderNames& names)
-      : stream_(std::make_unique<platform::TFileStream>(path, platform::FileMode::kCreate, names)) {
+  // The folder chain of `path` is made, recorded in `folders_made`, only when the file cannot be
+  // created without it: in the common case the folder is there already. A folder that cannot be
+  // made shows when the file cannot be created.
+  OutputFile(const std::string& path, platform::FolderNames& names,
+             std::vector<std::string>& folders_made)
+      : stream_(platform::TFileStream::TryCreate(path, names)) {
+    if (stream_) return;
+    platform::MakeFolderChainInCodePage(platform::ExtractFilePath(path), names, &folders_made);
+    stream_ = std::make_unique<platform::TFileStream>(path, platform::FileMode::kCreate, names);
   }
 
   platform::TFileStream& Stream() { return *stream_; }
@@ -181,9 +188,7 @@ void TUnZipper::ExtractMember(platform::TStream& archive, const ArchiveMember& m
     return;
   }
   const std::string path = folder + OutputNameOf(member.name);
-  // A folder that cannot be created shows when the file cannot be.
-  platform::MakeFolderChainInCodePage(platform::ExtractFilePath(path), names, &output_made.folders);
-  OutputFile output(path, names);
+  OutputFile output(path, names, output_made.folders);
   output_made.file = path;
   if (OnEntryStart()) OnEntryStart()(*this, path);
   bool bytes_judged = member.method == kMethodStored;
