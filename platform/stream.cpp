@@ -29,6 +29,16 @@ void TStream::ReadBuffer(void* buffer, std::size_t count) {
   }
 }
 
+void TStream::ReadBufferAt(std::int64_t position, void* buffer, std::size_t count) {
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  for (std::size_t done = 0; done < count;) {
+    const std::size_t got =
+        ReadAt(position + static_cast<std::int64_t>(done), bytes + done, count - done);
+    if (got == 0) throw EReadError(kStreamReadError);
+    done += got;
+  }
+}
+
 void TStream::WriteBuffer(const void* buffer, std::size_t count) {
   if (Write(buffer, count) != count) throw EWriteError(kStreamWriteError);
 }

@@ -32,6 +32,8 @@ class TStream {
 
   // Exactly `count` bytes or EReadError "Stream read error" / EWriteError "Stream write error".
   void ReadBuffer(void* buffer, std::size_t count);
+  // Exactly `count` bytes at `position`, as ReadAt reads them, or EReadError "Stream read error".
+  void ReadBufferAt(std::int64_t position, void* buffer, std::size_t count);
   void WriteBuffer(const void* buffer, std::size_t count);
 
   // Copies `count` bytes from the source's current position; a count of 0 copies the whole

@@ -92,12 +92,7 @@ class HoldingStream {
   // Holds the first `count` bytes of `source` instead, read at once. In memory only.
   void HoldCopyOf(platform::TStream& source, std::int64_t count) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
-    for (std::size_t done = 0; done < bytes.size();) {
-      const std::size_t got =
-          source.ReadAt(static_cast<std::int64_t>(done), bytes.data() + done, bytes.size() - done);
-      if (got == 0) throw platform::EReadError(platform::kStreamReadError);
-      done += got;
-    }
+    source.ReadBufferAt(0, bytes.data(), bytes.size());
     memory_ = std::make_unique<platform::TMemoryStream>(std::move(bytes));
   }
 
@@ -134,24 +129,18 @@ struct WrittenHeader {
   std::string name;
 };
 
-// Reads the header at `position` and its name in one read, as far as the archive holds them.
-WrittenHeader ReadWrittenHeader(platform::TStream& archive, std::int64_t position) {
+// Reads the header at `position` and its name in one read: as much as a header and the longest
+// name take, within the entries, which end at `entries_end`.
+WrittenHeader ReadWrittenHeader(platform::TStream& archive, std::int64_t position,
+                                std::int64_t entries_end) {
   std::array<std::uint8_t, LocalFileHeader::kSize + kLongestName> bytes;
-  std::size_t got = 0;
-  const auto read_until = [&](std::size_t wanted) {
-    while (got < wanted) {
-      const std::size_t read = archive.ReadAt(position + static_cast<std::int64_t>(got),
-                                              bytes.data() + got, bytes.size() - got);
-      if (read == 0) throw platform::EReadError(platform::kStreamReadError);
-      got += read;
-    }
-  };
-  read_until(LocalFileHeader::kSize);
+  const auto count = static_cast<std::size_t>(std::clamp<std::int64_t>(
+      entries_end - position, LocalFileHeader::kSize, std::int64_t{bytes.size()}));
+  archive.ReadBufferAt(position, bytes.data(), count);
   WrittenHeader written;
   written.header = ParseLocalFileHeader(std::span(bytes).first<LocalFileHeader::kSize>());
   const std::size_t name_end = LocalFileHeader::kSize + written.header.file_name_length;
-  if (name_end > bytes.size()) throw platform::EReadError(platform::kStreamReadError);
-  read_until(name_end);
+  if (name_end > count) throw platform::EReadError(platform::kStreamReadError);
   written.name.assign(bytes.begin() + LocalFileHeader::kSize, bytes.begin() + name_end);
   return written;
 }
@@ -389,7 +378,7 @@ void TZipper::WriteCentralDirectory(platform::TStream& archive, int entry_count)
   const std::int64_t directory_start = archive.Position();
   std::int64_t header_position = 0;
   for (int i = 0; i < entry_count; ++i) {
-    const WrittenHeader local = ReadWrittenHeader(archive, header_position);
+    const WrittenHeader local = ReadWrittenHeader(archive, header_position, directory_start);
     WriteRecord(archive, Serialize(CentralRecordFor(local.header,
                                                     static_cast<std::uint32_t>(header_position))));
     archive.WriteBuffer(local.name.data(), local.name.size());

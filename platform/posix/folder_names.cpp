@@ -58,11 +58,14 @@ FolderNames::Knowledge::Folder* FolderNames::Knowledge::Known(const std::string&
   return known != nullptr ? known : Read(folder);
 }
 
+std::string FolderNames::Knowledge::Folder::InSomeCase(std::string_view name) const {
+  const auto found = names.find(AsciiLowerCase(name));
+  return found == names.end() ? std::string() : found->second;
+}
+
 std::string FolderNames::Knowledge::Find(const std::string& folder, std::string_view name) {
   const Folder* known = Known(folder);
-  if (known == nullptr) return {};
-  const auto found = known->names.find(AsciiLowerCase(name));
-  return found == known->names.end() ? std::string() : found->second;
+  return known != nullptr ? known->InSomeCase(name) : std::string();
 }
 
 std::optional<std::string> FolderNames::Knowledge::Spelling(const std::string& folder,
@@ -70,9 +73,7 @@ std::optional<std::string> FolderNames::Knowledge::Spelling(const std::string& f
   const Folder* known = Known(folder);
   if (known == nullptr) return std::nullopt;
   std::string spelt(name);
-  if (known->spelt.contains(spelt)) return spelt;
-  const auto found = known->names.find(AsciiLowerCase(name));
-  return found == known->names.end() ? std::string() : found->second;
+  return known->spelt.contains(spelt) ? spelt : known->InSomeCase(name);
 }
 
 bool FolderNames::Knowledge::Current(const std::string& folder) {

@@ -63,6 +63,8 @@ class FolderNames::Knowledge {
     std::unordered_set<std::string> spelt;               // every name as the folder spells it
 
     void Add(const std::string& name);
+    // The first name held that matches `name` in some case; empty when none does.
+    std::string InSomeCase(std::string_view name) const;
   };
 
   Folder* Unchanged(const std::string& folder);

@@ -32,6 +32,15 @@ TEST(StreamTest, ReadBufferFailsWhenFewerBytesArrive) {
   EXPECT_NE(failure->Address(), 0u);
 }
 
+TEST(StreamTest, ReadBufferAtReadsExactlyThereOrFails) {
+  TMemoryStream stream(Counting(10));
+  std::uint8_t buffer[4];
+  stream.ReadBufferAt(6, buffer, 4);
+  EXPECT_EQ(buffer[0], 6);
+  EXPECT_EQ(buffer[3], 9);
+  EXPECT_THROW(stream.ReadBufferAt(7, buffer, 4), EReadError);
+}
+
 TEST(StreamTest, CopyFromZeroCopiesTheWholeSourceFromItsStart) {
   TMemoryStream source(Counting(300'000));
   source.SetPosition(1234);
