@@ -8,29 +8,48 @@
 #include "platform/files.h"
 #include "platform/folder_part.h"
 #include "platform/folders.h"
+#include "platform/in_use_retry.h"
 #include "platform/native.h"
-#include "platform/temporary_file.h"
 
 namespace platform {
 
 namespace {
 
-constexpr int kOpenAttempts = 3;
-constexpr unsigned kOpenRetryMilliseconds = 10;
 constexpr std::size_t kChunkSize = 4096;
 constexpr char kUnableToReadFile[] = "Unable to read file \"%s\"";
-constexpr char kUnableToWriteToFile[] = "Unable to write to file \"%s\"";
 
-// Others may go on reading the source, but not change it under the copy. Every failed
-// attempt, the last one too, is followed by the wait.
+// Others may go on reading the source, but not change it under the copy; one that holds it
+// for a moment is waited for.
 NativeFile OpenSource(const std::string& source) {
-  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-    NativeFile file =
-        NativeFile::Open(source, Encoding::kUtf8, FileAccess::kRead, FileShare::kDenyWrite);
-    if (file.IsOpen()) return file;
-    SleepMilliseconds(kOpenRetryMilliseconds);
+  NativeFile file;
+  RetryWhileInUse([&] {
+    file = NativeFile::Open(source, Encoding::kUtf8, FileAccess::kRead, FileShare::kDenyWrite);
+    return file.IsOpen();
+  });
+  if (!file.IsOpen()) throw EFOpenError(Format(kUnableToOpenFile, source.c_str()));
+  return file;
+}
+
+// Copies in chunks; the destination is closed once complete. Messages name the source and the
+// destination's target.
+void CopyOpenFile(NativeFile& source, const std::string& source_utf8, TemporaryFile& destination,
+                  bool keep_time) {
+  const std::string& target = destination.Target();
+  std::array<unsigned char, kChunkSize> chunk;
+  while (true) {
+    const std::optional<std::size_t> got = source.Read(chunk.data(), chunk.size());
+    if (!got) throw EReadError(Format(kUnableToReadFile, source_utf8.c_str()));
+    if (*got == 0) break;
+    if (destination.File().Write(chunk.data(), *got).value_or(0) != *got) {
+      throw EWriteError(Format(kUnableToWriteToFile, target.c_str()));
+    }
   }
-  throw EFOpenError(Format(kUnableToOpenFile, source.c_str()));
+  if (!destination.Close()) throw EWriteError(Format(kUnableToWriteToFile, target.c_str()));
+  if (keep_time) {
+    if (const std::optional<TDateTime> time = source.LastWriteTime()) {
+      SetLastWriteTime(destination.Path(), destination.PathEncoding(), *time);
+    }
+  }
 }
 
 }  // namespace
@@ -48,28 +67,16 @@ bool CopyFileContents(const std::string& source_utf8, const std::string& destina
   if (!destination.IsOpen()) {
     throw EFCreateError(Format(kUnableToCreateFile, destination_utf8.c_str()));
   }
-
-  std::array<unsigned char, kChunkSize> chunk;
-  while (true) {
-    const std::optional<std::size_t> got = source.Read(chunk.data(), chunk.size());
-    if (!got) throw EReadError(Format(kUnableToReadFile, source_utf8.c_str()));
-    if (*got == 0) break;
-    if (destination.File().Write(chunk.data(), *got).value_or(0) != *got) {
-      throw EWriteError(Format(kUnableToWriteToFile, destination_utf8.c_str()));
-    }
-  }
-  if (!destination.Close()) {
-    throw EWriteError(Format(kUnableToWriteToFile, destination_utf8.c_str()));
-  }
-  if ((flags & kCopyKeepTime) != 0) {
-    if (const std::optional<TDateTime> time = source.LastWriteTime()) {
-      SetLastWriteTime(destination.Path(), Encoding::kUtf8, *time);
-    }
-  }
+  CopyOpenFile(source, source_utf8, destination, (flags & kCopyKeepTime) != 0);
   if (!destination.ReplaceTarget()) {
     throw EFCreateError(Format(kUnableToCreateFile, destination_utf8.c_str()));
   }
   return true;
+}
+
+void CopyFileInto(const std::string& source_utf8, TemporaryFile& destination) {
+  NativeFile source = OpenSource(source_utf8);
+  CopyOpenFile(source, source_utf8, destination, false);
 }
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/temporary_file.h"
+
 namespace platform {
 
 enum CopyFlag : std::uint32_t {
@@ -13,12 +15,17 @@ enum CopyFlag : std::uint32_t {
 };
 // Copies one file; true when the copy is complete, false when the flags forbid it (an
 // existing destination without kCopyOverwrite, a folder kCopyCreateFolder cannot create).
-// The source is opened letting others read it, three attempts 10 ms apart. The destination
+// The source is opened letting others read it; one that another program holds for a moment
+// is waited for (in_use_retry.h). The destination
 // is replaced only by a complete copy, written under a temporary name beside it. Raises
 // EFOpenError "Unable to open file "%s"" (source), EFCreateError "Unable to create file "%s""
 // (destination), EReadError "Unable to read file "%s"" (source) and EWriteError "Unable to
 // write to file "%s"" (destination). UTF-8.
 bool CopyFileContents(const std::string& source_utf8, const std::string& destination_utf8,
                       std::uint32_t flags);
+
+// The same copy into `destination`, a temporary file still open, which is closed complete
+// when this returns, for a caller that decides itself where it goes.
+void CopyFileInto(const std::string& source_utf8, TemporaryFile& destination);
 
 }  // namespace platform

@@ -79,6 +79,7 @@ inline constexpr char kStreamReadError[] = "Stream read error";
 inline constexpr char kStreamWriteError[] = "Stream write error";
 inline constexpr char kUnableToOpenFile[] = "Unable to open file \"%s\"";
 inline constexpr char kUnableToCreateFile[] = "Unable to create file \"%s\"";
+inline constexpr char kUnableToWriteToFile[] = "Unable to write to file \"%s\"";
 inline constexpr char kCannotCreateEmptyDirectory[] = "Cannot create empty directory";
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/file_stream.h"
 
 #include "platform/exception.h"
+#include "platform/in_use_retry.h"
 
 namespace platform {
 
@@ -13,9 +14,13 @@ TFileStream::TFileStream(std::string file_name, FileMode mode, FolderNames& name
 TFileStream::TFileStream(std::string file_name, FileMode mode, FolderNames* names)
     : file_name_(std::move(file_name)) {
   const bool create = mode == FileMode::kCreate;
-  file_ = NativeFile::Open(file_name_, Encoding::kSystemCodePage,
-                           create ? FileAccess::kCreate : FileAccess::kRead, FileShare::kExclusive,
-                           names);
+  // A reader lets others read too, as a scanner or an indexer does while it reads.
+  RetryWhileInUse([&] {
+    file_ = NativeFile::Open(file_name_, Encoding::kSystemCodePage,
+                             create ? FileAccess::kCreate : FileAccess::kRead,
+                             create ? FileShare::kExclusive : FileShare::kDenyWrite, names);
+    return file_.IsOpen();
+  });
   if (!file_.IsOpen()) {
     if (create) throw EFCreateError(Format(kUnableToCreateFile, file_name_.c_str()));
     throw EFOpenError(Format(kUnableToOpenFile, file_name_.c_str()));

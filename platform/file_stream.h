@@ -12,13 +12,14 @@
 namespace platform {
 
 enum class FileMode {
-  kOpenRead,  // an existing file, read only, no other opener
+  kOpenRead,  // an existing file, read only; others may read it too, not write it
   kCreate,    // created or emptied, read and write, no other opener
 };
 
 class TFileStream : public TStream {
  public:
-  // Raises EFOpenError "Unable to open file "%s"" or EFCreateError "Unable to create file "%s"".
+  // A file that another program holds for a moment is waited for (in_use_retry.h). Raises
+  // EFOpenError "Unable to open file "%s"" or EFCreateError "Unable to create file "%s"".
   TFileStream(std::string file_name, FileMode mode);
   // The same for one operation, which keeps what it learns of its folders in `names`.
   TFileStream(std::string file_name, FileMode mode, FolderNames& names);

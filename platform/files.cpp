@@ -1,6 +1,8 @@
 // Single-file queries and deletion.
 #include "platform/files.h"
 
+#include "platform/in_use_retry.h"
+
 namespace platform {
 
 bool FileIsPresent(const std::string& path, Encoding encoding) {
@@ -9,7 +11,7 @@ bool FileIsPresent(const std::string& path, Encoding encoding) {
 }
 
 bool RemoveFile(const std::string& path_utf8) {
-  return DeleteFileEntry(path_utf8, Encoding::kUtf8);
+  return RetryWhileInUse([&] { return DeleteFileEntry(path_utf8, Encoding::kUtf8); });
 }
 
 }  // namespace platform

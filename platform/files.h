@@ -10,7 +10,8 @@ namespace platform {
 // True exactly when `path` names an existing file that is not a folder.
 bool FileIsPresent(const std::string& path, Encoding encoding = Encoding::kSystemCodePage);
 
-// Deletes one file (or link); false when it did not. UTF-8.
+// Deletes one file (or link); false when it did not. A file that another program holds for a
+// moment is waited for (in_use_retry.h). UTF-8.
 bool RemoveFile(const std::string& path_utf8);
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -116,8 +117,12 @@ bool CreateFolder(const std::string& path, Encoding encoding, FolderNames* names
 bool RemoveEmptyFolder(const std::string& path, Encoding encoding);
 // A file, or a link itself (also one that points to a folder); never a folder.
 bool DeleteFileEntry(const std::string& path, Encoding encoding);
-// Moves `from` over `to` in one step: `to` is either the old file or the complete new one.
+// Moves `from` over `to` in one step: `to` is either the old file or the complete new one. The
+// new file keeps the attributes and permissions `to` had (on Windows, as ReplaceFileW keeps
+// them); the data and the move are on disk before this returns.
 bool ReplaceFileAtomically(const std::string& from, const std::string& to, Encoding encoding);
+// Gives `from` the name `to`, which must be free: an entry already there is never replaced.
+bool RenameFile(const std::string& from, const std::string& to, Encoding encoding);
 bool SetLastWriteTime(const std::string& path, Encoding encoding, TDateTime local_time);
 
 // Records what the host hands a program at start (its arguments) and prepares its services.
@@ -147,12 +152,36 @@ std::string Utf8ToSystemCodePage(std::string_view utf8, bool* lossy = nullptr);
 // The system code page to UTF-8; on POSIX, too, each malformed sequence becomes "?".
 std::string SystemCodePageToUtf8(std::string_view text);
 
+// A process as the system knows it: its id, and when it started in the system's own count, so
+// that a later process given the same id is never taken for it.
+struct ProcessIdentity {
+  std::uint32_t id = 0;
+  std::uint64_t start = 0;
+  bool operator==(const ProcessIdentity&) const = default;
+};
+using ProcessStartHandler = std::function<void(const ProcessIdentity&)>;
+
 // Starts `command_line` (program and arguments quoted as on Windows) with the process's own
 // environment and current directory, and when `wait_for_exit` waits for its end. Gives 0 on
-// success, otherwise the system's error code for the refusal to start it.
-std::uint32_t StartProcess(const std::string& command_line, bool wait_for_exit);
+// success, otherwise the system's error code for the refusal to start it. `on_started`, when
+// given, learns the program's identity before the program has run at all: when it raises, the
+// program is ended unrun and the failure passes on; when this process is killed meanwhile, the
+// program ends with it, unrun (where the system offers that: not on Windows without nested jobs).
+std::uint32_t StartProcess(const std::string& command_line, bool wait_for_exit,
+                           const ProcessStartHandler& on_started);
+// Whether that process is still running; one that has ended, also unreaped, is not.
+bool ProcessIsRunning(const ProcessIdentity& process);
 
 void SleepMilliseconds(unsigned milliseconds);
+TDateTime LocalTimeNow();
+
+// Whether the system's refusal of this thread's last failed call may pass by itself, because
+// another program holds the file for a moment: a sharing or lock violation (on POSIX, whose
+// share modes are advisory locks, a lock held elsewhere, or a busy file); on Windows also a
+// denied access, which a file pending deletion and an image that has just exited give, and a
+// folder that still lists such a file. A failed call of this interface leaves the refusal as
+// the system gave it.
+bool LastRefusalMayPass();
 
 // Shows one block of the failure report: a message box captioned `caption` on Windows; on
 // POSIX, standard error gets a line holding the caption, then the text, then a line end when

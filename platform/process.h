@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/native.h"
+
 namespace platform {
 
 // kRunSuspended is known only to the options setter's rule: Launch starts no program suspended.
@@ -14,6 +16,9 @@ class TProcess {
  public:
   std::vector<std::string> Parameters;
   std::string Executable;
+  // Called by Launch with the program's identity before the program runs; when it raises, the
+  // program is ended unrun and the failure leaves Launch.
+  ProcessStartHandler OnStarted;
 
   const std::set<ProcessOption>& Options() const { return options_; }
   // kWaitOnExit does not survive beside kRunSuspended.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/in_use_retry.h"
 #include "platform/native.h"
 #include "platform/path.h"
 
@@ -57,9 +58,14 @@ bool RemoveTree(const std::string& folder, bool only_children) {
     const bool removed = is_folder ? RemoveTree(path + '\\', false) : RemoveFile(path);
     complete = complete && removed;
   }
-  // Tried even after a failure: an entry that vanished meanwhile may have left it empty.
-  if (!only_children && !RemoveEmptyFolder(folder, Encoding::kUtf8)) complete = false;
-  return complete;
+  if (only_children) return complete;
+  if (!complete) {
+    // Tried all the same, once: an entry that vanished meanwhile may have left it empty.
+    RemoveEmptyFolder(folder, Encoding::kUtf8);
+    return false;
+  }
+  // A file whose holder let it be deleted stays listed until the holder lets go.
+  return RetryWhileInUse([&folder] { return RemoveEmptyFolder(folder, Encoding::kUtf8); });
 }
 
 }  // namespace

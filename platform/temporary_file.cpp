@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/in_use_retry.h"
+
 namespace platform {
 
 namespace {
@@ -64,15 +66,21 @@ TemporaryFile::TemporaryFile(std::string target, Encoding encoding)
 }
 
 TemporaryFile::~TemporaryFile() {
-  if (path_.empty() || replaced_) return;
+  if (path_.empty() || placed_) return;
   file_.Close();
-  DeleteFileEntry(path_, encoding_);
+  RetryWhileInUse([this] { return DeleteFileEntry(path_, encoding_); });
 }
 
 bool TemporaryFile::ReplaceTarget() {
   if (path_.empty() || !file_.Close()) return false;
-  replaced_ = ReplaceFileAtomically(path_, target_, encoding_);
-  return replaced_;
+  placed_ = RetryWhileInUse([this] { return ReplaceFileAtomically(path_, target_, encoding_); });
+  return placed_;
+}
+
+bool TemporaryFile::KeepAs(const std::string& path) {
+  if (path_.empty() || !file_.Close()) return false;
+  placed_ = RetryWhileInUse([&] { return RenameFile(path_, path, encoding_); });
+  return placed_;
 }
 
 }  // namespace platform

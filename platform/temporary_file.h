@@ -17,24 +17,30 @@ class TemporaryFile {
   TemporaryFile(std::string target, Encoding encoding);
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
-  // Removes the file unless it has replaced the target.
+  // Removes the file unless it has replaced the target or been kept.
   ~TemporaryFile();
 
   bool IsOpen() const { return file_.IsOpen(); }
   NativeFile& File() { return file_; }
   const std::string& Path() const { return path_; }
+  const std::string& Target() const { return target_; }
+  Encoding PathEncoding() const { return encoding_; }
 
   // False when the system reports that the data could not be kept.
   bool Close() { return file_.Close(); }
-  // Closes the file and moves it over the target; false when that fails.
+  // Closes the file and moves it over the target, which keeps its attributes; a target that
+  // another program holds for a moment is waited for. False when that fails.
   bool ReplaceTarget();
+  // Closes the file and gives it the free name `path` instead, where it stays; false when
+  // that fails.
+  bool KeepAs(const std::string& path);
 
  private:
   std::string target_;
   Encoding encoding_;
   std::string path_;
   NativeFile file_;
-  bool replaced_ = false;
+  bool placed_ = false;
 };
 
 }  // namespace platform

@@ -3,26 +3,31 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/native.h"
+#include "platform/posix/fault_point.h"
 #include "platform/posix/host_path.h"
 #include "platform/posix/local_time.h"
 
 namespace platform {
 
 bool CreateFolder(const std::string& path, Encoding /*encoding*/, FolderNames* names) {
+  if (posix::FailsHere(FileOperation::kCreateFolder)) return false;
   return posix::CreateResolved(path, names, [](const std::string& resolved) {
     return ::mkdir(resolved.c_str(), 0777) == 0;
   });
 }
 
 bool RemoveEmptyFolder(const std::string& path, Encoding /*encoding*/) {
+  if (posix::FailsHere(FileOperation::kRemoveFolder)) return false;
   const std::string resolved = posix::ResolvePath(path);
   return !resolved.empty() && ::rmdir(resolved.c_str()) == 0;
 }
 
 bool DeleteFileEntry(const std::string& path, Encoding /*encoding*/) {
+  if (posix::FailsHere(FileOperation::kDelete)) return false;
   const std::string resolved = posix::ResolvePath(path);
   return !resolved.empty() && ::unlink(resolved.c_str()) == 0;
 }
@@ -31,11 +36,30 @@ namespace {
 
 // Waits until what the system holds of the file or folder `path` has reached the disk.
 bool Synchronize(const std::string& path, int flags) {
+  if (posix::FailsHere(FileOperation::kFlush)) return false;
   const int descriptor = ::open(path.c_str(), flags | O_CLOEXEC);
   if (descriptor < 0) return false;
   const bool synchronized = ::fsync(descriptor) == 0;
+  const int error = errno;
   ::close(descriptor);
+  errno = error;
   return synchronized;
+}
+
+std::string FolderOf(const std::string& resolved) {
+  const std::size_t slash = resolved.rfind('/');
+  return slash == std::string::npos ? "." : resolved.substr(0, slash + 1);
+}
+
+// The replacement takes over what the user chose for the file it replaces: its permissions
+// and, where this process may give them, its owner and group.
+void TakeOverPermissions(const std::string& replacement, const std::string& replaced) {
+  struct stat old;
+  if (::stat(replaced.c_str(), &old) != 0) return;
+  ::chmod(replacement.c_str(), old.st_mode & 07777);
+  if (::chown(replacement.c_str(), old.st_uid, old.st_gid) != 0) {
+    // Not this process's to give: the file stays this user's.
+  }
 }
 
 }  // namespace
@@ -45,17 +69,33 @@ bool Synchronize(const std::string& path, int flags) {
 bool ReplaceFileAtomically(const std::string& from, const std::string& to, Encoding /*encoding*/) {
   const std::string source = posix::ResolvePath(from);
   const std::string target = posix::ResolvePath(to);
-  if (source.empty() || target.empty() || !Synchronize(source, O_RDONLY) ||
+  if (source.empty() || target.empty()) return false;
+  TakeOverPermissions(source, target);
+  if (!Synchronize(source, O_RDONLY) || posix::FailsHere(FileOperation::kReplace) ||
       std::rename(source.c_str(), target.c_str()) != 0) {
     return false;
   }
-  const std::size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  Synchronize(folder, O_RDONLY | O_DIRECTORY);  // the move is made; only its durability waits
+  Synchronize(FolderOf(target), O_RDONLY | O_DIRECTORY);  // made; only its durability waits
+  return true;
+}
+
+bool RenameFile(const std::string& from, const std::string& to, Encoding /*encoding*/) {
+  if (posix::FailsHere(FileOperation::kReplace)) return false;
+  const std::string source = posix::ResolvePath(from);
+  const std::string target = posix::ResolvePath(to);
+  if (source.empty() || target.empty()) return false;
+  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system that cannot refuse to replace: a second name, then the first one gone.
+    if (::link(source.c_str(), target.c_str()) != 0) return false;
+    ::unlink(source.c_str());
+  }
+  Synchronize(FolderOf(target), O_RDONLY | O_DIRECTORY);
   return true;
 }
 
 bool SetLastWriteTime(const std::string& path, Encoding /*encoding*/, TDateTime local_time) {
+  if (posix::FailsHere(FileOperation::kSetTime)) return false;
   const std::string resolved = posix::ResolvePath(path);
   const std::optional<timespec> modified = posix::FromLocalDateTime(local_time);
   if (resolved.empty() || !modified) return false;

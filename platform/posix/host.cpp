@@ -10,6 +10,7 @@
 #include "platform/ascii_case.h"
 #include "platform/native.h"
 #include "platform/path.h"
+#include "platform/posix/local_time.h"
 
 namespace platform {
 
@@ -84,6 +85,18 @@ void SleepMilliseconds(unsigned milliseconds) {
                 static_cast<long>(milliseconds % 1000) * 1'000'000};
   while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
+}
+
+TDateTime LocalTimeNow() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return posix::ToLocalDateTime(now);
+}
+
+// Share modes are advisory locks here (native_file.cpp): a lock held elsewhere is the only
+// sharing violation, and a busy file the system's own.
+bool LastRefusalMayPass() {
+  return errno == EWOULDBLOCK || errno == EAGAIN || errno == EBUSY || errno == ETXTBSY;
 }
 
 void ShowErrorText(const std::string& caption, const std::string& text) {

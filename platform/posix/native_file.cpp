@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/native.h"
+#include "platform/posix/fault_point.h"
 #include "platform/posix/host_path.h"
 #include "platform/posix/local_time.h"
 
@@ -44,6 +45,7 @@ int Descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
 
 NativeFile NativeFile::Open(const std::string& path, Encoding /*encoding*/, FileAccess access,
                             FileShare share, FolderNames* names) {
+  if (posix::FailsHere(FileOperation::kOpen)) return {};
   int descriptor = -1;
   const auto open = [&](const std::string& resolved) {
     descriptor = ::open(resolved.c_str(), OpenFlags(access) | O_CLOEXEC, 0666);
@@ -62,21 +64,27 @@ NativeFile NativeFile::Open(const std::string& path, Encoding /*encoding*/, File
     return {};
   }
   NativeFile file(descriptor);
+  // Closed keeping errno, which tells a caller whether the refusal may pass.
+  const auto refuse = [&file](int error) {
+    file.Close();
+    errno = error;
+    return NativeFile();
+  };
   struct stat info;
-  if (::fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode) ||
-      !LockAsShared(descriptor, access, share)) {
-    return {};
-  }
+  if (::fstat(descriptor, &info) != 0) return refuse(errno);
+  if (S_ISDIR(info.st_mode)) return refuse(EISDIR);
+  if (!LockAsShared(descriptor, access, share)) return refuse(errno);
   // Only a file that holds data is emptied: ext4 takes truncating to zero as the start of a
   // replacement and writes the file back to disk at its close, which would cost every new file.
   if (access == FileAccess::kCreate && S_ISREG(info.st_mode) && info.st_size > 0 &&
       ::ftruncate(descriptor, 0) != 0) {
-    return {};
+    return refuse(errno);
   }
   return file;
 }
 
 std::optional<std::size_t> NativeFile::Read(void* buffer, std::size_t count) {
+  if (posix::FailsHere(FileOperation::kRead)) return std::nullopt;
   ssize_t got;
   do {
     got = ::read(Descriptor(handle_), buffer, count);
@@ -87,6 +95,7 @@ std::optional<std::size_t> NativeFile::Read(void* buffer, std::size_t count) {
 
 std::optional<std::size_t> NativeFile::ReadAt(std::int64_t offset, void* buffer,
                                               std::size_t count) {
+  if (posix::FailsHere(FileOperation::kRead)) return std::nullopt;
   ssize_t got;
   do {
     got = ::pread(Descriptor(handle_), buffer, count, offset);
@@ -96,6 +105,7 @@ std::optional<std::size_t> NativeFile::ReadAt(std::int64_t offset, void* buffer,
 }
 
 std::optional<std::size_t> NativeFile::Write(const void* buffer, std::size_t count) {
+  if (posix::FailsHere(FileOperation::kWrite)) return std::nullopt;
   const auto* bytes = static_cast<const unsigned char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
@@ -130,6 +140,7 @@ std::optional<TDateTime> NativeFile::LastWriteTime() const {
 }
 
 bool NativeFile::SetLastWriteTime(TDateTime local_time) {
+  if (posix::FailsHere(FileOperation::kSetTime)) return false;
   const std::optional<timespec> modified = posix::FromLocalDateTime(local_time);
   if (!modified) return false;
   const timespec times[2] = {{0, UTIME_OMIT}, *modified};
@@ -138,9 +149,11 @@ bool NativeFile::SetLastWriteTime(TDateTime local_time) {
 
 bool NativeFile::Close() {
   if (!IsOpen()) return true;
+  // A failed close still lets the descriptor go.
+  const bool faulted = posix::FailsHere(FileOperation::kClose);
   const int result = ::close(Descriptor(handle_));
   handle_ = kClosed;
-  return result == 0;
+  return result == 0 && !faulted;
 }
 
 }  // namespace platform

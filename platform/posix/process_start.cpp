@@ -1,11 +1,17 @@
 // Starting a program from a Windows-style command line: the line is split back into the
 // argument vector by the rule Windows programs split it with.
-#include <spawn.h>
+//
+// The child waits at a gate (a pipe) until the caller has learnt its identity; should this
+// process die first, the gate closes and the child ends without having run the program.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include "platform/command_line.h"
 #include "platform/native.h"
@@ -25,9 +31,87 @@ void AllowExecution(const std::string& program) {
   ::chmod(program.c_str(), info.st_mode | S_IXUSR | (readable >> 2));
 }
 
+// A pipe whose ends close themselves when the program starts.
+struct Pipe {
+  int read = -1;
+  int write = -1;
+
+  Pipe() {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) == 0) {
+      read = ends[0];
+      write = ends[1];
+    }
+  }
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+  ~Pipe() {
+    CloseRead();
+    CloseWrite();
+  }
+  bool IsOpen() const { return read >= 0; }
+  void CloseRead() {
+    if (read >= 0) ::close(std::exchange(read, -1));
+  }
+  void CloseWrite() {
+    if (write >= 0) ::close(std::exchange(write, -1));
+  }
+};
+
+void WaitFor(pid_t child) {
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// What /proc says of a process: its state letter and its start, in clock ticks since boot.
+struct ProcessStat {
+  char state = '?';
+  std::uint64_t start = 0;
+};
+
+std::optional<ProcessStat> ReadProcessStat(std::uint32_t id) {
+  std::ifstream file("/proc/" + std::to_string(id) + "/stat");
+  std::string line;
+  if (!std::getline(file, line)) return std::nullopt;
+  // The program's name, in parentheses, may hold anything; the fields follow the last ")".
+  const std::size_t name_end = line.rfind(')');
+  if (name_end == std::string::npos) return std::nullopt;
+  std::istringstream fields(line.substr(name_end + 1));
+  ProcessStat stat;
+  std::string skipped;
+  fields >> stat.state;
+  for (int field = 4; field < 22; ++field) fields >> skipped;  // up to the start, field 22
+  fields >> stat.start;
+  if (!fields) return std::nullopt;
+  return stat;
+}
+
+// Runs in the child between fork and exec: only calls that are safe there.
+[[noreturn]] void RunAfterGate(Pipe& gate, Pipe& report, bool search_path, char** argv) {
+  gate.CloseWrite();  // so that the gate closes when the parent dies
+  char go = 0;
+  ssize_t got;
+  do {
+    got = ::read(gate.read, &go, 1);
+  } while (got < 0 && errno == EINTR);
+  if (got != 1) ::_exit(127);
+  if (search_path) {
+    ::execvp(argv[0], argv);
+  } else {
+    ::execv(argv[0], argv);
+  }
+  const int error = errno;
+  if (::write(report.write, &error, sizeof error) < 0) {
+    // Nobody left to tell.
+  }
+  ::_exit(127);
+}
+
 }  // namespace
 
-std::uint32_t StartProcess(const std::string& command_line, bool wait_for_exit) {
+std::uint32_t StartProcess(const std::string& command_line, bool wait_for_exit,
+                           const ProcessStartHandler& on_started) {
   std::vector<std::string> arguments = SplitCommandLine(command_line);
   if (arguments.empty() || arguments.front().empty()) return ENOENT;
   // A bare name is looked up on PATH; anything with a folder part is a path.
@@ -40,17 +124,46 @@ std::uint32_t StartProcess(const std::string& command_line, bool wait_for_exit) 
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
-  pid_t child = 0;
-  const int error = search_path
-                        ? ::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ)
-                        : ::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ);
-  if (error != 0) return static_cast<std::uint32_t>(error);
-  if (wait_for_exit) {
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  Pipe gate;
+  Pipe report;  // the child's exec failure, if any; closed unwritten by a successful exec
+  if (!gate.IsOpen() || !report.IsOpen()) return static_cast<std::uint32_t>(errno);
+  const pid_t child = ::fork();
+  if (child < 0) return static_cast<std::uint32_t>(errno);
+  if (child == 0) RunAfterGate(gate, report, search_path, argv.data());
+  gate.CloseRead();
+  report.CloseWrite();
+
+  if (on_started) {
+    try {
+      const std::optional<ProcessStat> stat = ReadProcessStat(static_cast<std::uint32_t>(child));
+      on_started({static_cast<std::uint32_t>(child), stat ? stat->start : 0});
+    } catch (...) {
+      gate.CloseWrite();  // the child ends at its gate
+      WaitFor(child);
+      throw;
     }
   }
+  const char go = 1;
+  const bool opened = ::write(gate.write, &go, 1) == 1;
+  gate.CloseWrite();
+  int error = 0;
+  ssize_t got;
+  do {
+    got = ::read(report.read, &error, sizeof error);
+  } while (got < 0 && errno == EINTR);
+  if (!opened || got == sizeof error) {
+    WaitFor(child);
+    return static_cast<std::uint32_t>(opened ? error : EPIPE);
+  }
+  if (wait_for_exit) WaitFor(child);
   return 0;
+}
+
+bool ProcessIsRunning(const ProcessIdentity& process) {
+  const std::optional<ProcessStat> stat = ReadProcessStat(process.id);
+  if (stat) return stat->start == process.start && stat->state != 'Z' && stat->state != 'X';
+  // Without /proc, the id alone.
+  return process.start == 0 && process.id != 0 && ::kill(static_cast<pid_t>(process.id), 0) == 0;
 }
 
 }  // namespace platform

@@ -84,6 +84,29 @@ std::string CommandLineArgument(std::size_t index) {
 
 void SleepMilliseconds(unsigned milliseconds) { ::Sleep(milliseconds); }
 
+TDateTime LocalTimeNow() {
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  return EncodeDate(now.wYear, now.wMonth, now.wDay) +
+         EncodeTime(now.wHour, now.wMinute, now.wSecond, now.wMilliseconds);
+}
+
+// A denied access is what a file pending deletion, or an image that has just exited, gives;
+// a folder that still lists such a file is not empty yet.
+bool LastRefusalMayPass() {
+  switch (::GetLastError()) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_DELETE_PENDING:
+    case ERROR_DIR_NOT_EMPTY:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The copy for a debugger goes out first, so that it is there while the box waits.
 void ShowErrorText(const std::string& caption, const std::string& text) {
   ::OutputDebugStringA(text.c_str());

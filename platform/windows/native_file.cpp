@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/native.h"
+#include "platform/windows/fault_point.h"
 #include "platform/windows/file_time.h"
 #include "platform/windows/path_call.h"
 #include "platform/windows/windows_api.h"
@@ -41,6 +42,7 @@ static_assert(sizeof(std::intptr_t) == sizeof(HANDLE));
 // Without FILE_FLAG_BACKUP_SEMANTICS the system refuses to open a folder.
 NativeFile NativeFile::Open(const std::string& path, Encoding encoding, FileAccess access,
                             FileShare share, FolderNames* /*names*/) {
+  if (windows::FailsHere(FileOperation::kOpen)) return {};
   const DWORD desired = DesiredAccess(access);
   const DWORD sharing = ShareMode(share);
   const DWORD disposition = Disposition(access);
@@ -59,6 +61,7 @@ NativeFile NativeFile::Open(const std::string& path, Encoding encoding, FileAcce
 }
 
 std::optional<std::size_t> NativeFile::Read(void* buffer, std::size_t count) {
+  if (windows::FailsHere(FileOperation::kRead)) return std::nullopt;
   DWORD got = 0;
   const auto asked = static_cast<DWORD>(std::min(count, kMaxTransfer));
   if (!::ReadFile(Handle(handle_), buffer, asked, &got, nullptr)) return std::nullopt;
@@ -69,6 +72,7 @@ std::optional<std::size_t> NativeFile::Read(void* buffer, std::size_t count) {
 // start there; the call still waits for its data.
 std::optional<std::size_t> NativeFile::ReadAt(std::int64_t offset, void* buffer,
                                               std::size_t count) {
+  if (windows::FailsHere(FileOperation::kRead)) return std::nullopt;
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
   at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
@@ -81,6 +85,7 @@ std::optional<std::size_t> NativeFile::ReadAt(std::int64_t offset, void* buffer,
 }
 
 std::optional<std::size_t> NativeFile::Write(const void* buffer, std::size_t count) {
+  if (windows::FailsHere(FileOperation::kWrite)) return std::nullopt;
   const auto* bytes = static_cast<const unsigned char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
@@ -122,15 +127,18 @@ std::optional<TDateTime> NativeFile::LastWriteTime() const {
 }
 
 bool NativeFile::SetLastWriteTime(TDateTime local_time) {
+  if (windows::FailsHere(FileOperation::kSetTime)) return false;
   const std::optional<FILETIME> written = windows::FromLocalDateTime(local_time);
   return written && ::SetFileTime(Handle(handle_), nullptr, nullptr, &*written) != FALSE;
 }
 
 bool NativeFile::Close() {
   if (!IsOpen()) return true;
+  // A failed close still lets the handle go.
+  const bool faulted = windows::FailsHere(FileOperation::kClose);
   const BOOL closed = ::CloseHandle(Handle(handle_));
   handle_ = kClosed;
-  return closed != FALSE;
+  return closed != FALSE && !faulted;
 }
 
 }  // namespace platform

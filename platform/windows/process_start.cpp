@@ -1,28 +1,86 @@
+// Starting a program and asking after it.
+//
+// The program is created suspended, inside a job that ends it should this process die, until
+// the caller has learnt its identity; then the job lets it be and it runs. It stays in that job,
+// which limits nothing and lets the processes it starts leave.
 #include "platform/native.h"
 #include "platform/windows/handles.h"
 #include "platform/windows/windows_api.h"
 
 namespace platform {
 
+namespace {
+
+bool SetJobLimits(HANDLE job, DWORD limits) {
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION information{};
+  information.BasicLimitInformation.LimitFlags = limits;
+  return ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &information,
+                                   sizeof information) != FALSE;
+}
+
+// A job that ends the program when its last handle goes, with this process if need be; none
+// where the system cannot put the program into one (a job inside another before Windows 8).
+windows::UniqueHandle GuardingJob(HANDLE process) {
+  windows::UniqueHandle job(::CreateJobObjectA(nullptr, nullptr));
+  if (!job ||
+      !SetJobLimits(job.get(),
+                    JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_SILENT_BREAKAWAY_OK) ||
+      !::AssignProcessToJobObject(job.get(), process)) {
+    return nullptr;
+  }
+  return job;
+}
+
+std::uint64_t CreationTime(HANDLE process) {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (!::GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+  return (static_cast<std::uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
+}  // namespace
+
 // No application name: the system takes the program from the command line. Handles are
 // inherited; environment, current directory and start-up information are the launcher's.
-std::uint32_t StartProcess(const std::string& command_line, bool wait_for_exit) {
+std::uint32_t StartProcess(const std::string& command_line, bool wait_for_exit,
+                           const ProcessStartHandler& on_started) {
   std::string writable_line = command_line;  // the system may write into it
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION started{};
-  if (!::CreateProcessA(nullptr, writable_line.data(), nullptr, nullptr, TRUE,
-                        NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup, &started)) {
+  const DWORD flags = NORMAL_PRIORITY_CLASS | (on_started ? CREATE_SUSPENDED : 0);
+  if (!::CreateProcessA(nullptr, writable_line.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                        nullptr, &startup, &started)) {
     return ::GetLastError();
   }
   const windows::UniqueHandle process(started.hProcess);
   const windows::UniqueHandle thread(started.hThread);
+  if (on_started) {
+    windows::UniqueHandle job = GuardingJob(process.get());
+    try {
+      on_started({started.dwProcessId, CreationTime(process.get())});
+    } catch (...) {
+      ::TerminateProcess(process.get(), 1);
+      throw;
+    }
+    if (job) SetJobLimits(job.get(), JOB_OBJECT_LIMIT_SILENT_BREAKAWAY_OK);
+    ::ResumeThread(thread.get());
+  }
   if (wait_for_exit) {
     ::WaitForSingleObject(process.get(), INFINITE);
     DWORD exit_code = 0;
     ::GetExitCodeProcess(process.get(), &exit_code);  // read, as the launcher has no use for it
   }
   return 0;
+}
+
+bool ProcessIsRunning(const ProcessIdentity& identity) {
+  const windows::UniqueHandle process(
+      ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, identity.id));
+  // Limited information is open to the user's own processes, elevated ones too: a process that
+  // refuses it is another user's, and so not the one asked after.
+  if (!process) return false;
+  return CreationTime(process.get()) == identity.start &&
+         ::WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <optional>
+#include <thread>
 
 #include "platform/copy_file.h"
 #include "platform/exception.h"
@@ -108,22 +109,39 @@ TEST_F(CopyFileTest, TheTimeFlagCarriesTheSourcesModificationTime) {
   EXPECT_GT(QueryFile(Destination(), Encoding::kUtf8)->last_write, moment + 365);
 }
 
-TEST_F(CopyFileTest, AMissingSourceFailsAfterThreeAttemptsTenMillisecondsApart) {
-  const auto start = std::chrono::steady_clock::now();
+TEST_F(CopyFileTest, AMissingSourceFailsAndLeavesNothing) {
   const std::optional<EFOpenError> failure =
       FailureOf<EFOpenError>([&] { CopyFileContents(Source(), Destination(), kCopyOverwrite); });
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->ClassName(), "EFOpenError");
   EXPECT_EQ(failure->Message(), "Unable to open file \"" + Source() + "\"");
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
   EXPECT_TRUE(NamesIn(folder_.Path()).empty());
 }
 
-TEST_F(CopyFileTest, ASourceHeldWithoutSharingCannotBeOpened) {
-  WriteTextFile(Source(), "held");
-  TFileStream holder(Source(), FileMode::kOpenRead);
+// A scanner or an indexer holds a file for a moment: a source whose holder lets go is copied;
+// one held throughout is refused once the wait is over, and the destination stays as it was.
+TEST_F(CopyFileTest, ASourceHeldWithoutSharingIsWaitedFor) {
+  WriteTextFile(Source(), "held for a moment");
+  {
+    NativeFile holder =
+        NativeFile::Open(Source(), Encoding::kUtf8, FileAccess::kRead, FileShare::kExclusive);
+    ASSERT_TRUE(holder.IsOpen());
+    std::thread letting_go([&holder] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      holder.Close();
+    });
+    EXPECT_TRUE(CopyFileContents(Source(), Destination(), kCopyOverwrite));
+    letting_go.join();
+  }
+  EXPECT_EQ(ReadTextFile(Destination()), "held for a moment");
+
+  WriteTextFile(Source(), "held throughout");
+  const NativeFile holder =
+      NativeFile::Open(Source(), Encoding::kUtf8, FileAccess::kRead, FileShare::kExclusive);
+  ASSERT_TRUE(holder.IsOpen());
   EXPECT_THROW(CopyFileContents(Source(), Destination(), kCopyOverwrite), EFOpenError);
-  EXPECT_FALSE(std::filesystem::exists(Destination()));
+  EXPECT_EQ(ReadTextFile(Destination()), "held for a moment");
+  EXPECT_EQ(NamesIn(folder_.Path()), (Names{"destination.bin", "source.bin"}));
 }
 
 TEST_F(CopyFileTest, ReadersMayShareTheSource) {

@@ -52,11 +52,12 @@ TEST_F(FileStreamTest, CreateEmptiesALongerFile) {
   EXPECT_EQ(ReadTextFile(folder_.Path() / "f.bin"), "new");
 }
 
-TEST_F(FileStreamTest, AnOpenStreamSharesItsFileWithNoOtherOpener) {
+// A reader lets others read too, as scanners and indexers do; no writer comes in meanwhile.
+TEST_F(FileStreamTest, AReadingStreamSharesItsFileWithReadersOnly) {
   WriteTextFile(folder_.Path() / "held.bin", "kept");
   {
     TFileStream holder(folder_ / "held.bin", FileMode::kOpenRead);
-    EXPECT_THROW(TFileStream(folder_ / "held.bin", FileMode::kOpenRead), EFOpenError);
+    TFileStream second_reader(folder_ / "held.bin", FileMode::kOpenRead);
     EXPECT_THROW(TFileStream(folder_ / "held.bin", FileMode::kCreate), EFCreateError);
   }
   // Read once the holder is gone: where share modes bind every opener, it keeps this one out too.

@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include "platform/native.h"
+#include "platform/windows/windows_api.h"
+#include "tests/platform/scratch_folder.h"
+
+namespace platform {
+namespace {
+
+using testing::ReadTextFile;
+using testing::ScratchFolder;
+using testing::WriteTextFile;
+
+// The user hid the file; its replacement stays hidden.
+TEST(ReplaceFileTest, TheReplacementKeepsTheAttributesOfTheFileItReplaces) {
+  const ScratchFolder folder;
+  const std::string target = folder / "vevivur.zip";
+  const std::string replacement = folder / "vevivur.zip.~0.tmp";
+  WriteTextFile(target, "old");
+  ASSERT_TRUE(::SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  WriteTextFile(replacement, "new");
+  ASSERT_TRUE(ReplaceFileAtomically(replacement, target, Encoding::kSystemCodePage));
+  EXPECT_EQ(ReadTextFile(target), "new");
+  EXPECT_NE(::GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+}
+
+}  // namespace
+}  // namespace platform
