@@ -7,7 +7,8 @@
 // normal work: "exit=N", "crash", "idle" (touch nothing), "subfolder" (in the dictionary),
 // "huge" (a dictionary file too large for a zip archive), "link=TARGET" (a link to a folder,
 // in the installation folder), "dictionary-link=TARGET" (a link to a file, in the
-// dictionary) and "sleep=MS" (wait that long before the work).
+// dictionary), "sleep=MS" (wait that long before the work) and "edit=TEXT" (the dictionary
+// entry it adds says TEXT, so that a test tells the edits of its runs apart).
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -79,7 +80,7 @@ void TranslateTable(const fs::path& folder) {
   program << "% " << rows << " rows.\n";
 }
 
-void AddDictionaryEntry(const fs::path& folder) {
+void AddDictionaryEntry(const fs::path& folder, const std::string& text) {
   const fs::path dictionary = folder / "vevivur";
   fs::create_directories(dictionary);
   std::ifstream existing(dictionary / kDictionaryFile, std::ios::binary);
@@ -87,7 +88,7 @@ void AddDictionaryEntry(const fs::path& folder) {
   for (std::string line; std::getline(existing, line);) ++lines;
   existing.close();
   std::ofstream file(dictionary / kDictionaryFile, std::ios::binary | std::ios::app);
-  file << "entrada " << lines + 1 << ": afegida per l'aplicacio de demostracio\n";
+  file << "entrada " << lines + 1 << ": " << text << "\n";
 }
 
 }  // namespace
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
 
   int exit_code = 0;
   bool work = true;
+  std::string edit = "afegida per l'aplicacio de demostracio";
   for (const std::string& action : SplitActions(Environment("KORVANTEL_DEMO_ACTIONS"))) {
     if (action.rfind("exit=", 0) == 0) {
       exit_code = std::atoi(action.c_str() + 5);
@@ -120,13 +122,16 @@ int main(int argc, char** argv) {
       fs::create_directory_symlink(action.substr(5), folder / "enllac");
     } else if (action.rfind("sleep=", 0) == 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(action.c_str() + 6)));
+    } else if (action.rfind("edit=", 0) == 0) {
+      edit = action.substr(5);
     } else if (action.rfind("dictionary-link=", 0) == 0) {
       fs::create_symlink(action.substr(16), folder / "vevivur" / "enllac.txt");
     }
   }
+  // The program last: its appearance tells a test that the dictionary's edit is done.
   if (work) {
+    AddDictionaryEntry(folder, edit);
     TranslateTable(folder);
-    AddDictionaryEntry(folder);
   }
   return exit_code;
 }

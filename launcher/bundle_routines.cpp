@@ -44,14 +44,10 @@ void ExtractArchive(const std::string& archive_utf8, const std::string& target_u
   reader.ExtractAll();
 }
 
-void PackFolder(const std::string& folder_utf8, const std::string& archive_utf8) {
+FolderPack::FolderPack(const std::string& folder_utf8) {
   const std::string folder = ToSystemCodePage(folder_utf8);
-  const std::string archive = ToSystemCodePage(archive_utf8);
-
-  zip::TZipper writer;
   // The writer's own search for a disk file passes over system files: those few go in as
   // streams, opened here, with their modification time.
-  std::vector<std::unique_ptr<platform::TFileStream>> system_files;
   constexpr std::uint32_t kNotAPlainFile =
       platform::kAttrDirectory | platform::kAttrSymLink | platform::kAttrVolumeId;
   for (const platform::FileInfo& found :
@@ -59,24 +55,32 @@ void PackFolder(const std::string& folder_utf8, const std::string& archive_utf8)
     // Only the files themselves: a subfolder's content or a link's target is not the user's.
     if ((found.attributes & kNotAPlainFile) != 0) continue;
     if ((found.attributes & platform::kAttrSystem) != 0) {
-      system_files.push_back(std::make_unique<platform::TFileStream>(
+      system_files_.push_back(std::make_unique<platform::TFileStream>(
           folder + found.name, platform::FileMode::kOpenRead));
-      writer.Entries().AddStream(*system_files.back(), found.name).SetDateTime(found.last_write);
+      writer_.Entries().AddStream(*system_files_.back(), found.name).SetDateTime(found.last_write);
       continue;
     }
     // Opened by the writer one at a time, so that no limit on open files bounds a dictionary;
     // each keeps its modification time.
-    writer.Entries().AddDiskFile(folder + found.name).SetArchiveFileName(found.name);
+    writer_.Entries().AddDiskFile(folder + found.name).SetArchiveFileName(found.name);
   }
-  if (writer.Entries().Count() == 0) return;
+}
 
+void FolderPack::WriteTo(platform::TemporaryFile& archive) {
+  archive.Close();  // the writer opens it again by name
+  writer_.SetFileName(archive.Path());
+  writer_.WriteArchive();
+}
+
+void PackFolder(const std::string& folder_utf8, const std::string& archive_utf8) {
+  FolderPack pack(folder_utf8);
+  if (pack.Empty()) return;
   // The new archive goes beside the old one and replaces it in one step once complete, so a
   // failure never costs the user the dictionary they had.
+  const std::string archive = ToSystemCodePage(archive_utf8);
   platform::TemporaryFile partial(archive, platform::Encoding::kSystemCodePage);
   if (!partial.IsOpen()) FailToCreate(archive);
-  partial.Close();  // the writer opens it again by name
-  writer.SetFileName(partial.Path());
-  writer.WriteArchive();
+  pack.WriteTo(partial);
   if (!partial.ReplaceTarget()) FailToCreate(archive);
 }
 

@@ -3,8 +3,10 @@
 #include <unordered_map>
 
 #include "launcher/launch_error.h"
+#include "launcher/text_encoding.h"
 #include "platform/ascii_case.h"
 #include "platform/file_stream.h"
+#include "platform/memory_stream.h"
 
 namespace launcher {
 
@@ -37,6 +39,24 @@ void RequireFlatDictionary(const std::vector<zip::ArchiveMember>& members,
 void RequireFlatDictionary(const std::string& archive) {
   platform::TFileStream stream(archive, platform::FileMode::kOpenRead);
   RequireFlatDictionary(zip::ReadArchiveMembers(stream, archive), archive);
+}
+
+FileIdentity BringInDictionary(const std::string& user_archive, const std::string& installed) {
+  const std::string source = ToSystemCodePage(user_archive);
+  platform::TMemoryStream bytes;
+  platform::TDateTime modified = 0;
+  {
+    platform::TFileStream file(source, platform::FileMode::kOpenRead);
+    bytes.CopyFrom(file, 0);
+    const std::optional<platform::FileInfo> info =
+        platform::QueryFile(source, platform::Encoding::kSystemCodePage);
+    if (info) modified = info->last_write;
+  }
+  // Refused before it is copied or the application sees it: the user's file stays as it is.
+  RequireFlatDictionary(zip::ReadArchiveMembers(bytes, source), source);
+  platform::TFileStream copy(ToSystemCodePage(installed), platform::FileMode::kCreate);
+  copy.WriteBuffer(bytes.Bytes().data(), bytes.Bytes().size());
+  return IdentityOf(bytes.Bytes(), modified);
 }
 
 }  // namespace launcher

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/file_identity.h"
 #include "zip/archive_members.h"
 
 namespace launcher {
@@ -20,5 +21,11 @@ void RequireFlatDictionary(const std::vector<zip::ArchiveMember>& members,
 // The same for the archive file at `archive` (system code page), and whatever the zip reader
 // raises for an archive it refuses.
 void RequireFlatDictionary(const std::string& archive);
+
+// Brings the user's dictionary archive `user_archive` into the installation as `installed`
+// (both UTF-8): reads it once, refuses it as RequireFlatDictionary does, and writes the very
+// bytes it checked. Gives the identity of what it read, by which the save later tells whether
+// another program has changed the user's archive meanwhile.
+FileIdentity BringInDictionary(const std::string& user_archive, const std::string& installed);
 
 }  // namespace launcher

@@ -4,7 +4,12 @@
 
 #include "launcher/bundle_routines.h"
 #include "launcher/dictionary.h"
+#include "launcher/installation_names.h"
 #include "launcher/launch_error.h"
+#include "launcher/leftover.h"
+#include "launcher/progress_record.h"
+#include "launcher/save_check.h"
+#include "launcher/session_save.h"
 #include "launcher/text_encoding.h"
 #include "platform/command_line.h"
 #include "platform/copy_file.h"
@@ -22,19 +27,6 @@ namespace {
 
 constexpr std::int32_t kFolderMode = 0;
 
-// The names the launcher works with, each once. Both folders end with a delimiter, and some
-// paths below add one of their own all the same: the doubled delimiter goes to the system as it
-// stands, which takes it for one.
-constexpr char kInstallFolder[] = "korvantel42";
-constexpr char kApplication[] = "korvantel.exe";
-constexpr char kBundleArchive[] = "korvantelprincipal.zip";
-// The bundle stores "Yap.zip"; names match without regard to case.
-constexpr char kRuntimeArchive[] = "yap.zip";
-constexpr char kDictionaryArchive[] = "vevivur.zip";
-constexpr char kDictionaryFolder[] = "vevivur\\";
-constexpr char kTable[] = "trad_dyn.csv";
-constexpr char kProgram[] = "trad_dyn.pl";
-
 // One launcher at a time owns the installation: a second one would run from a folder the first
 // deletes, and pack whatever it finds there over the user's dictionary.
 constexpr char kInUse[] =
@@ -45,27 +37,22 @@ constexpr char kLinkInPlace[] =
     "The installation folder \"%s\" is a link; a link is not an installation, so nothing was "
     "installed or run";
 
-void RunApplication(const std::string& install_dir, const std::string& first_argument) {
-  platform::TProcess process;
-  process.Parameters.push_back(first_argument);
-  process.Executable = "\"" + install_dir + kApplication + "\"";
-  auto options = process.Options();
-  options.insert(platform::ProcessOption::kWaitOnExit);
-  process.SetOptions(options);
-  process.Launch();
-}
-
-// Removes the installation however the run ends; the removal itself never raises.
-class InstallationCleanUp {
+// The installation folder goes however the run ends, unless it holds work of the session that
+// could not be saved anywhere else: then it stays, for the next start to save.
+class Installation {
  public:
-  explicit InstallationCleanUp(std::string install_dir_utf8)
-      : install_dir_utf8_(std::move(install_dir_utf8)) {}
-  InstallationCleanUp(const InstallationCleanUp&) = delete;
-  InstallationCleanUp& operator=(const InstallationCleanUp&) = delete;
-  ~InstallationCleanUp() { platform::RemoveFolderTree(install_dir_utf8_, false); }
+  explicit Installation(std::string dir_utf8) : dir_utf8_(std::move(dir_utf8)) {}
+  Installation(const Installation&) = delete;
+  Installation& operator=(const Installation&) = delete;
+  ~Installation() {
+    if (!keep_) platform::RemoveFolderTree(dir_utf8_, false);
+  }
+
+  void Keep(bool keep) { keep_ = keep; }
 
  private:
-  std::string install_dir_utf8_;
+  std::string dir_utf8_;
+  bool keep_ = false;
 };
 
 std::string WithoutTrailingDelimiters(std::string path) {
@@ -82,51 +69,91 @@ void RequireNoLinkAt(const std::string& install_dir) {
   }
 }
 
+// The application and its run time, from the bundle.
+void Install(const resources::ResourceRegistry& registry, const std::string& install_dir,
+             const std::string& install_dir_utf8) {
+  platform::MakeFolderChain(install_dir_utf8);
+  SaveResourceToFile(registry, resources::kBundleResourceName, install_dir + kBundleArchive);
+  ExtractArchive(install_dir_utf8 + "\\" + kBundleArchive, install_dir_utf8, kFolderMode);
+  platform::RemoveFile(install_dir_utf8 + kBundleArchive);
+  ExtractArchive(install_dir_utf8 + "\\" + kRuntimeArchive, install_dir_utf8, kFolderMode);
+  platform::RemoveFile(install_dir_utf8 + "\\" + kRuntimeArchive);
+}
+
+// The user's files brought in; gives the record of the session they begin, with what the
+// user's files were.
+ProgressRecord BringIn(const std::string& launcher_dir, const std::string& install_dir,
+                       const std::string& install_dir_utf8) {
+  ProgressRecord record;
+  record.launcher_dir = launcher_dir;
+  record.program = CurrentIdentity(launcher_dir + kProgram);
+  if (platform::FileIsPresent(launcher_dir + kDictionaryArchive, platform::Encoding::kUtf8)) {
+    record.dictionary =
+        BringInDictionary(launcher_dir + kDictionaryArchive, install_dir_utf8 + kDictionaryArchive);
+  } else {
+    RequireFlatDictionary(install_dir + kDictionaryArchive);
+  }
+  ExtractArchive(install_dir_utf8 + "\\" + kDictionaryArchive, install_dir_utf8 + kDictionaryFolder,
+                 kFolderMode);
+  if (platform::FileIsPresent(launcher_dir + kTable, platform::Encoding::kUtf8)) {
+    platform::CopyFileContents(launcher_dir + kTable, install_dir_utf8 + kTable,
+                               platform::kCopyOverwrite);
+  }
+  return record;
+}
+
+void RunApplication(const std::string& install_dir, const std::string& first_argument,
+                    platform::ProcessStartHandler on_started) {
+  platform::TProcess process;
+  process.Parameters.push_back(first_argument);
+  process.Executable = "\"" + install_dir + kApplication + "\"";
+  auto options = process.Options();
+  options.insert(platform::ProcessOption::kWaitOnExit);
+  process.SetOptions(options);
+  process.OnStarted = std::move(on_started);
+  process.Launch();
+}
+
 // `launcher_dir` is UTF-8, `install_dir` in the system code page (`install_dir_utf8` is the
 // same folder); each path is formed as a plain concatenation and converted whole where an
 // operation wants the other encoding.
-void InstallRunAndCarryBack(const resources::ResourceRegistry& registry,
-                            const std::string& launcher_dir, const std::string& install_dir,
-                            const std::string& install_dir_utf8) {
+void InstallRunAndSave(const resources::ResourceRegistry& registry, const std::string& launcher_dir,
+                       const std::string& install_dir, const std::string& install_dir_utf8) {
   // Asked before anything runs: a user file that cannot be looked for must stop the run before
   // the application has worked on it, not after.
-  const std::string launcher_dir_system = ToSystemCodePage(launcher_dir);
+  ToSystemCodePage(launcher_dir);
   RequireNoLinkAt(install_dir);
-  std::string first_argument;
+  ReclaimLeftover(install_dir_utf8, launcher_dir);
+  RequireSavable(launcher_dir);
 
-  if (!platform::FileIsPresent(install_dir + "\\" + kApplication)) {
-    platform::MakeFolderChain(install_dir_utf8);
-    first_argument = platform::ArgumentAt(1);
-    SaveResourceToFile(registry, resources::kBundleResourceName, install_dir + kBundleArchive);
-    ExtractArchive(install_dir_utf8 + "\\" + kBundleArchive, install_dir_utf8, kFolderMode);
-    platform::RemoveFile(install_dir_utf8 + kBundleArchive);
-    ExtractArchive(install_dir_utf8 + "\\" + kRuntimeArchive, install_dir_utf8, kFolderMode);
-    platform::RemoveFile(install_dir_utf8 + "\\" + kRuntimeArchive);
-    if (platform::FileIsPresent(launcher_dir_system + kDictionaryArchive)) {
-      // Refused before it is copied or the application sees it: the user's file stays as it is.
-      RequireFlatDictionary(launcher_dir_system + kDictionaryArchive);
-      platform::CopyFileContents(launcher_dir + kDictionaryArchive,
-                                 install_dir_utf8 + kDictionaryArchive, platform::kCopyOverwrite);
-    } else {
-      RequireFlatDictionary(install_dir + kDictionaryArchive);
-    }
-    ExtractArchive(install_dir_utf8 + "\\" + kDictionaryArchive,
-                   install_dir_utf8 + kDictionaryFolder, kFolderMode);
-    if (platform::FileIsPresent(launcher_dir_system + kTable)) {
-      platform::CopyFileContents(launcher_dir + kTable, install_dir_utf8 + kTable,
-                                 platform::kCopyOverwrite);
+  Installation installation(install_dir_utf8);
+  const std::string first_argument = platform::ArgumentAt(1);
+  Install(registry, install_dir, install_dir_utf8);
+  ProgressRecord record = BringIn(launcher_dir, install_dir, install_dir_utf8);
+  WriteProgressRecord(install_dir_utf8, record);
+
+  // Recorded before the application can do anything, so that a run killed from now on leaves
+  // a record that says which session's work the installation holds.
+  RunApplication(install_dir, first_argument, [&](const platform::ProcessIdentity& started) {
+    record.progress = Progress::kRunning;
+    record.application = started;
+    WriteProgressRecord(install_dir_utf8, record);
+  });
+  installation.Keep(true);
+
+  const SaveOutcome saved = SaveSession(
+      {install_dir_utf8, launcher_dir, record.dictionary, record.program}, launcher_dir);
+  if (!saved.kept_in_installation) {
+    installation.Keep(false);
+    record.progress = Progress::kSaved;
+    try {
+      WriteProgressRecord(install_dir_utf8, record);
+    } catch (const platform::Exception&) {
+      // A record left at "running" only makes a next start save the same work again.
     }
   }
-
-  RunApplication(install_dir, first_argument);
-
-  if (platform::FileIsPresent(install_dir + kProgram)) {
-    platform::CopyFileContents(install_dir_utf8 + kProgram, launcher_dir + kProgram,
-                               platform::kCopyOverwrite);
-  }
-  // Only a user who keeps a dictionary archive gets it back.
-  if (platform::FileIsPresent(launcher_dir_system + kDictionaryArchive)) {
-    PackFolder(install_dir_utf8 + kDictionaryFolder, launcher_dir + "\\" + kDictionaryArchive);
+  if (!saved.in_place) {
+    throw ELaunchError("Not all of your work could be saved in place. " + saved.Notes());
   }
 }
 
@@ -148,9 +175,7 @@ void LaunchSequence(const resources::ResourceRegistry& registry) {
     const bool in_use = lock.Result() == platform::InstanceLock::Outcome::kHeldElsewhere;
     throw ELaunchError(platform::Format(in_use ? kInUse : kCannotLock, folder.c_str()));
   }
-  const std::string install_dir_utf8 = ToUtf8(install_dir);
-  const InstallationCleanUp clean_up(install_dir_utf8);
-  InstallRunAndCarryBack(registry, launcher_dir, install_dir, install_dir_utf8);
+  InstallRunAndSave(registry, launcher_dir, install_dir, ToUtf8(install_dir));
 }
 
 }  // namespace launcher

@@ -1,0 +1,67 @@
+#include "launcher/leftover.h"
+
+#include <optional>
+
+#include "launcher/launch_error.h"
+#include "launcher/progress_record.h"
+#include "launcher/session_save.h"
+#include "platform/exception.h"
+#include "platform/native.h"
+#include "platform/remove_folder_tree.h"
+
+namespace launcher {
+
+namespace {
+
+std::string WithoutTrailingDelimiter(const std::string& folder) {
+  return folder.substr(0, folder.size() - 1);
+}
+
+// The first entry the folder still holds, depth first; the folder itself when it is empty.
+std::string FirstEntryLeftIn(const std::string& folder) {
+  for (const platform::FileInfo& entry :
+       platform::ListFolder(folder + "*", platform::Encoding::kUtf8)) {
+    if (entry.name == "." || entry.name == "..") continue;
+    const bool is_folder = (entry.attributes & platform::kAttrDirectory) != 0 &&
+                           (entry.attributes & platform::kAttrSymLink) == 0;
+    return is_folder ? FirstEntryLeftIn(folder + entry.name + "\\") : folder + entry.name;
+  }
+  return WithoutTrailingDelimiter(folder);
+}
+
+}  // namespace
+
+void ReclaimLeftover(const std::string& install_dir, const std::string& launcher_dir) {
+  const std::string folder = WithoutTrailingDelimiter(install_dir);
+  if (!platform::QueryFile(folder, platform::Encoding::kUtf8)) return;
+
+  std::optional<SaveOutcome> saved;
+  const std::optional<ProgressRecord> record = ReadProgressRecord(install_dir);
+  if (record && record->progress == Progress::kRunning) {
+    if (record->application && platform::ProcessIsRunning(*record->application)) {
+      throw ELaunchError(platform::Format(
+          "The application of an earlier start is still running (process %u) from \"%s\"; "
+          "close it, then start the launcher again",
+          static_cast<unsigned>(record->application->id), folder.c_str()));
+    }
+    saved = SaveSession({install_dir, record->launcher_dir, record->dictionary, record->program},
+                        launcher_dir);
+    if (saved->kept_in_installation) {
+      throw ELaunchError("An earlier start was cut short, and its work could not be saved. " +
+                         saved->Notes());
+    }
+  }
+  if (!platform::RemoveFolderTree(install_dir, false)) {
+    throw ELaunchError(platform::Format(
+        "The installation folder \"%s\" is left from an earlier start and cannot be removed: "
+        "another program still uses \"%s\". Close it (or restart Windows), then start the "
+        "launcher again",
+        folder.c_str(), FirstEntryLeftIn(install_dir).c_str()));
+  }
+  if (saved && !saved->in_place) {
+    throw ELaunchError("An earlier start was cut short; its work is saved, but not in place. " +
+                       saved->Notes());
+  }
+}
+
+}  // namespace launcher

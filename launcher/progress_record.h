@@ -1,0 +1,43 @@
+// How far a run got, kept in the installation folder so that the next run knows what an
+// installation it finds holds. The record is replaced whole in one step each time it changes,
+// so a run killed at any moment leaves either the old record or the new one: a leftover
+// without one holds nothing that was not saved.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "launcher/file_identity.h"
+#include "platform/native.h"
+
+namespace launcher {
+
+enum class Progress {
+  kInstalled,  // the user's files brought in; the application has not run
+  kRunning,    // the application was started: its work is not saved yet
+  kSaved,      // the session's work is saved where the user was told
+};
+
+struct ProgressRecord {
+  Progress progress = Progress::kInstalled;
+  std::string launcher_dir;                              // UTF-8, ending with a delimiter
+  std::optional<platform::ProcessIdentity> application;  // while kRunning
+  // The user's files when the session began; nothing where the user kept none.
+  std::optional<FileIdentity> dictionary;
+  std::optional<FileIdentity> program;
+
+  bool operator==(const ProgressRecord&) const = default;
+};
+
+std::string Serialize(const ProgressRecord& record);
+// Nothing for a text that is not a whole record.
+std::optional<ProgressRecord> ParseProgressRecord(std::string_view text);
+
+// Replaces the record in the installation folder `install_dir` (UTF-8, ending with a
+// delimiter). Raises EFCreateError or EWriteError when it cannot.
+void WriteProgressRecord(const std::string& install_dir, const ProgressRecord& record);
+// The record there; nothing when there is none or it cannot be read.
+std::optional<ProgressRecord> ReadProgressRecord(const std::string& install_dir);
+
+}  // namespace launcher

@@ -1,0 +1,43 @@
+// Carrying a session's work back to the user's folder: "trad_dyn.pl" when the application left
+// one, and the dictionary folder packed again when the user keeps a dictionary. Nothing of a
+// session whose application ran is ever lost: each file goes over the user's own only while
+// that is still as it was when the session began; otherwise, or when it cannot be replaced,
+// the new file stays beside it under a name that says why; failing that, the work stays in the
+// installation for the next start to save. A failure with one file never skips the other.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "launcher/file_identity.h"
+
+namespace launcher {
+
+struct Session {
+  std::string install_dir;   // UTF-8, ending with a delimiter
+  std::string launcher_dir;  // where the user's files are: UTF-8, ending with a delimiter
+  // The user's files when the session began; nothing where the user kept none. A user without
+  // a dictionary gets none back, whatever the application did to the bundle's.
+  std::optional<FileIdentity> dictionary;
+  std::optional<FileIdentity> program;
+};
+
+struct SaveOutcome {
+  bool in_place = true;               // all of the work is in the user's files
+  bool kept_in_installation = false;  // some of it is only in the installation
+  // Where each piece of work is that did not go in place, in plain words.
+  std::vector<std::string> notes;
+
+  // The notes, one after the other.
+  std::string Notes() const;
+};
+
+// The length of the longest name the save may give a file in the user's folder.
+std::size_t LongestSavedName();
+
+// Saves the session. A copy that cannot be written beside the user's file is written into
+// `spare_dir` (UTF-8, ending with a delimiter) when that is another folder. Never raises.
+SaveOutcome SaveSession(const Session& session, const std::string& spare_dir);
+
+}  // namespace launcher
