@@ -17,8 +17,6 @@ namespace demo {
 namespace {
 
 constexpr int kLibraryCount = 13;
-constexpr int kRuntimeFiles = 163;  // beside its four folder entries
-constexpr int kDictionaryFiles = 296;
 
 // Named contents, written as one archive in the order they were added.
 class ArchiveBuilder {
@@ -59,7 +57,7 @@ void WriteRuntimeArchive(const std::string& path, const BundleScale& scale) {
   const char* const kFolders[] = {"yap/bin/", "yap/library/", "yap/share/"};
   archive.Add("yap/", {});
   for (const char* folder : kFolders) archive.Add(folder, {});
-  for (int i = 0; i < kRuntimeFiles; ++i) {
+  for (int i = 0; i < scale.runtime_files; ++i) {
     const std::string name = kFolders[i % 3] + Numbered("module_%03d.pl", i);
     const std::size_t size = scale.runtime_file_size / 8 + (scale.runtime_file_size * 7 / 8) *
                                                                static_cast<std::size_t>(i % 11) /
@@ -71,10 +69,10 @@ void WriteRuntimeArchive(const std::string& path, const BundleScale& scale) {
 }
 
 // Flat: plain files only, all of them index data that does not compress except the entries.
-void WriteDictionaryArchive(const std::string& path) {
+void WriteDictionaryArchive(const std::string& path, const BundleScale& scale) {
   ArchiveBuilder archive;
   archive.Add("entrades.txt", TextPayload("entrades", 4096));
-  for (int i = 1; i < kDictionaryFiles; ++i) {
+  for (int i = 1; i < scale.dictionary_files; ++i) {
     const std::string name = Numbered("vevivur_%03d.idx", i);
     archive.Add(name, BinaryPayload(name, 200 + static_cast<std::size_t>(i * 7 % 1800), 0.0));
   }
@@ -88,7 +86,7 @@ void WriteBundle(const std::string& application, const std::string& output,
   const std::string runtime = output + ".Yap.zip";
   const std::string dictionary = output + ".vevivur.zip";
   WriteRuntimeArchive(runtime, scale);
-  WriteDictionaryArchive(dictionary);
+  WriteDictionaryArchive(dictionary, scale);
   {
     ArchiveBuilder bundle;
     bundle.AddFile("korvantel.exe", application);
@@ -99,8 +97,8 @@ void WriteBundle(const std::string& application, const std::string& output,
         "yap_builtins.dll",   "yap_gmp.dll",      "ui_widgets.dll",   "ui_graphics.dll",
         "ui_text.dll",        "ui_dialogs.dll",   "zlib_support.dll", "iconv_support.dll",
         "intl_support.dll"};
-    for (const char* library : kLibraries) {
-      bundle.Add(library, BinaryPayload(library, scale.library_size, 0.68));
+    for (int i = 0; i < scale.libraries && i < kLibraryCount; ++i) {
+      bundle.Add(kLibraries[i], BinaryPayload(kLibraries[i], scale.library_size, 0.68));
     }
     bundle.Add("yap_state.sav", BinaryPayload("state", scale.state_size, 0.7));
     bundle.Add("korvantel.dat", TextPayload("data", 791));

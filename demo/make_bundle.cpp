@@ -1,18 +1,35 @@
-// make_bundle demo|full APPLICATION OUTPUT: writes a bundle-shaped archive around APPLICATION.
+// make_bundle demo|full|small APPLICATION OUTPUT: writes a bundle-shaped archive around
+// APPLICATION, at the scale named.
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "demo/bundle_layout.h"
 #include "platform/exception.h"
 
+namespace {
+
+constexpr std::pair<std::string_view, const demo::BundleScale*> kScales[] = {
+    {"demo", &demo::kDemoScale}, {"full", &demo::kFullScale}, {"small", &demo::kSmallScale}};
+
+const demo::BundleScale* ScaleNamed(std::string_view name) {
+  for (const auto& [known, scale] : kScales) {
+    if (known == name) return scale;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 4 || (std::strcmp(argv[1], "demo") != 0 && std::strcmp(argv[1], "full") != 0)) {
-    std::fprintf(stderr, "usage: make_bundle demo|full APPLICATION OUTPUT\n");
+  const demo::BundleScale* scale = argc == 4 ? ScaleNamed(argv[1]) : nullptr;
+  if (scale == nullptr) {
+    std::fprintf(stderr, "usage: make_bundle demo|full|small APPLICATION OUTPUT\n");
     return 2;
   }
   try {
-    const bool full = std::strcmp(argv[1], "full") == 0;
-    demo::WriteBundle(argv[2], argv[3], full ? demo::kFullScale : demo::kDemoScale);
+    demo::WriteBundle(argv[2], argv[3], *scale);
   } catch (const platform::Exception& e) {
     std::fprintf(stderr, "make_bundle: %s: %s\n", e.ClassName().c_str(), e.what());
     return 1;

@@ -44,8 +44,9 @@ void ReclaimLeftover(const std::string& install_dir, const std::string& launcher
           "close it, then start the launcher again",
           static_cast<unsigned>(record->application->id), folder.c_str()));
     }
-    saved = SaveSession({install_dir, record->launcher_dir, record->dictionary, record->program},
-                        launcher_dir);
+    saved =
+        SaveSession({install_dir, record->launcher_dir, record->dictionary, record->program, true},
+                    launcher_dir);
     if (saved->kept_in_installation) {
       throw ELaunchError("An earlier start was cut short, and its work could not be saved. " +
                          saved->Notes());

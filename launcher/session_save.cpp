@@ -24,18 +24,42 @@ constexpr int kMostCopiesASecond = 99;
 
 enum class Aside { kUnsaved, kConflict };
 
-std::string AsideName(const std::string& file_name, Aside why, int copy) {
+const char* WordFor(Aside why) { return why == Aside::kUnsaved ? "unsaved" : "conflict"; }
+
+struct NameParts {
+  std::string stem;       // "vevivur"
+  std::string extension;  // ".zip"
+};
+
+NameParts PartsOf(const std::string& file_name) {
   const std::size_t dot = file_name.rfind('.');
-  const std::string stem = file_name.substr(0, dot);
-  const std::string extension = dot == std::string::npos ? "" : file_name.substr(dot);
+  if (dot == std::string::npos) return {file_name, ""};
+  return {file_name.substr(0, dot), file_name.substr(dot)};
+}
+
+std::string AsideName(const std::string& file_name, Aside why, int copy) {
+  const NameParts parts = PartsOf(file_name);
   const platform::TDateTime now = platform::LocalTimeNow();
   const platform::CalendarDate date = platform::DecodeDate(now);
   const platform::TimeOfDay time = platform::DecodeTime(now);
-  std::string name = platform::Format("%s (%s %04d-%02d-%02d %02d-%02d-%02d", stem.c_str(),
-                                      why == Aside::kUnsaved ? "unsaved" : "conflict", date.year,
-                                      date.month, date.day, time.hour, time.minute, time.second);
+  std::string name =
+      platform::Format("%s (%s %04d-%02d-%02d %02d-%02d-%02d", parts.stem.c_str(), WordFor(why),
+                       date.year, date.month, date.day, time.hour, time.minute, time.second);
   if (copy > 1) name += " " + std::to_string(copy);
-  return name + ")" + extension;
+  return name + ")" + parts.extension;
+}
+
+bool IsAsideName(const std::string& name, const std::string& file_name) {
+  const NameParts parts = PartsOf(file_name);
+  const std::string ending = ")" + parts.extension;
+  if (name.size() < ending.size() ||
+      name.compare(name.size() - ending.size(), ending.size(), ending) != 0) {
+    return false;
+  }
+  for (const Aside why : {Aside::kUnsaved, Aside::kConflict}) {
+    if (name.starts_with(parts.stem + " (" + WordFor(why) + " ")) return true;
+  }
+  return false;
 }
 
 // One of the session's files, produced into a temporary file and put where it can go.
@@ -93,56 +117,86 @@ class FileSave {
 
  private:
   void Place(platform::TemporaryFile& staged, const std::string& target) {
+    const std::optional<FileIdentity> staged_identity = CurrentIdentity(ToUtf8(staged.Path()));
+    if (!staged_identity) {
+      throw platform::EFOpenError(
+          platform::Format(platform::kUnableToOpenFile, staged.Path().c_str()));
+    }
+    // A run of this session cut short between keeping this very work aside and saying so.
+    const std::optional<std::string> earlier_copy =
+        session_.cut_short ? CopyHolding(*staged_identity) : std::nullopt;
+    const auto keep_aside = [&](Aside why, const std::string& what_happened) {
+      if (earlier_copy) {
+        Note(*earlier_copy, why, what_happened);
+      } else {
+        KeepAside(staged, session_.launcher_dir, why, what_happened);
+      }
+    };
     std::optional<FileIdentity> now;
     try {
       now = CurrentIdentity(target);
     } catch (const platform::Exception&) {
-      KeepAside(staged, session_.launcher_dir, Aside::kUnsaved,
-                platform::Format("\"%s\" could not be read", target.c_str()));
+      keep_aside(Aside::kUnsaved, platform::Format("\"%s\" could not be read", target.c_str()));
       return;
     }
-    // An earlier attempt at this very session may have got as far as this.
-    const std::optional<FileIdentity> staged_identity = CurrentIdentity(ToUtf8(staged.Path()));
-    if (now && staged_identity && staged_identity->SameBytes(*now)) return;
+    if (now && staged_identity->SameBytes(*now)) return;  // already there
     if (now != at_start_) {
-      KeepAside(staged, session_.launcher_dir, Aside::kConflict,
-                platform::Format("\"%s\" was changed by another program during the session and "
-                                 "is left as that program made it",
-                                 target.c_str()));
+      keep_aside(Aside::kConflict,
+                 platform::Format("\"%s\" was changed by another program during the session and "
+                                  "is left as that program made it",
+                                  target.c_str()));
       return;
     }
     const std::optional<platform::FileInfo> info =
         platform::QueryFile(target, platform::Encoding::kUtf8);
     if (info && (info->attributes & platform::kAttrReadOnly) != 0) {
-      KeepAside(staged, session_.launcher_dir, Aside::kUnsaved,
-                platform::Format("\"%s\" is read-only", target.c_str()));
+      keep_aside(Aside::kUnsaved, platform::Format("\"%s\" is read-only", target.c_str()));
       return;
     }
-    if (staged.ReplaceTarget()) return;
+    if (staged.ReplaceTarget()) {
+      // Nothing the earlier copy holds is missing from the file in place now.
+      if (earlier_copy) platform::RemoveFile(*earlier_copy);
+      return;
+    }
     const bool held = platform::LastRefusalMayPass();
-    KeepAside(staged, session_.launcher_dir, Aside::kUnsaved,
-              platform::Format("\"%s\" could not be replaced (%s)", target.c_str(),
-                               held ? "another program holds it" : "the system refused"));
+    keep_aside(Aside::kUnsaved,
+               platform::Format("\"%s\" could not be replaced (%s)", target.c_str(),
+                                held ? "another program holds it" : "the system refused"));
+  }
+
+  // A copy beside the user's file that holds these very bytes.
+  std::optional<std::string> CopyHolding(const FileIdentity& identity) {
+    for (const platform::FileInfo& found :
+         platform::ListFolder(session_.launcher_dir + "*", platform::Encoding::kUtf8)) {
+      if (!IsAsideName(found.name, file_name_) || found.size != identity.size) continue;
+      const std::string copy = session_.launcher_dir + found.name;
+      const std::optional<FileIdentity> held = CurrentIdentity(copy);
+      if (held && held->SameBytes(identity)) return copy;
+    }
+    return std::nullopt;
   }
 
   // The staged file stays in `folder` under a name of its own; raises when it cannot.
   void KeepAside(platform::TemporaryFile& staged, const std::string& folder, Aside why,
                  const std::string& what_happened) {
-    outcome_.in_place = false;
     for (int copy = 1; copy <= kMostCopiesASecond; ++copy) {
       const std::string aside = folder + AsideName(file_name_, why, copy);
       if (platform::QueryFile(aside, platform::Encoding::kUtf8)) continue;
       if (!staged.KeepAs(ToSystemCodePage(aside))) break;
-      outcome_.notes.push_back(what_happened + "; this session's " + file_name_ + " is in \"" +
-                               aside + "\"" +
-                               (why == Aside::kConflict ? ": compare the two and keep the one "
-                                                          "you want as \"" +
-                                                              file_name_ + "\"."
-                                                        : "."));
+      Note(aside, why, what_happened);
       return;
     }
     throw platform::EFCreateError(platform::Format("No copy of \"%s\" could be written in \"%s\"",
                                                    file_name_.c_str(), folder.c_str()));
+  }
+
+  void Note(const std::string& copy, Aside why, const std::string& what_happened) {
+    outcome_.in_place = false;
+    std::string note = what_happened + "; this session's " + file_name_ + " is in \"" + copy + "\"";
+    if (why == Aside::kConflict) {
+      note += ": compare the two and keep the one you want as \"" + file_name_ + "\"";
+    }
+    outcome_.notes.push_back(note + ".");
   }
 
   SaveOutcome& outcome_;

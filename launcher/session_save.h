@@ -21,6 +21,8 @@ struct Session {
   // a dictionary gets none back, whatever the application did to the bundle's.
   std::optional<FileIdentity> dictionary;
   std::optional<FileIdentity> program;
+  // A run of this session was cut short: it may have kept some of the work aside already.
+  bool cut_short = false;
 };
 
 struct SaveOutcome {

@@ -123,6 +123,8 @@ class FileHolder:
 
 
 class LauncherRun(unittest.TestCase):
+    launcher = LAUNCHER
+
     def setUp(self):
         self.root = tempfile.mkdtemp(prefix="korvantel-e2e-")
         self.launcher_dir = os.path.join(self.root, "user")
@@ -145,25 +147,27 @@ class LauncherRun(unittest.TestCase):
         self.install_dir = os.path.join(self.temp, "korvantel42")
         self.record_path = os.path.join(base, "record.txt")
 
-    def launcher_command(self, args, actions="", temp=None, tmp=None):
+    def launcher_command(self, args, actions="", temp=None, tmp=None, more_env=None):
         """The command line and environment of a launcher run in the launcher folder."""
         env = {k: v for k, v in os.environ.items() if k not in ("TEMP", "TMP", "TMPDIR")}
+        env.update(more_env or {})
         temp = self.temp if temp is None else temp
         env["KORVANTEL_DEMO_RECORD"] = program_path(self.record_path)
         env["KORVANTEL_DEMO_ACTIONS"] = actions
         if UNDER_WINE:
             settings = ["--set", "TEMP=" + program_path(temp)]
             settings += ["--unset", "TMP"] if tmp is None else ["--set", "TMP=" + program_path(tmp)]
-            command = [RUNNER, DEBUG_CAPTURE, *settings, "--", program_path(LAUNCHER), *args]
+            command = [RUNNER, DEBUG_CAPTURE, *settings, "--", program_path(self.launcher), *args]
         else:
             env["TEMP"] = temp
             if tmp is not None:
                 env["TMP"] = tmp
-            command = [LAUNCHER, *args]
+            command = [self.launcher, *args]
         return command, env
 
-    def run_launcher(self, *args, actions="", temp=None, tmp=None, preexec_fn=None):
-        command, env = self.launcher_command(args, actions, temp, tmp)
+    def run_launcher(self, *args, actions="", temp=None, tmp=None, preexec_fn=None,
+                     more_env=None):
+        command, env = self.launcher_command(args, actions, temp, tmp, more_env)
         return subprocess.run(command, cwd=self.launcher_dir, env=env, capture_output=True,
                               timeout=300, preexec_fn=preexec_fn)
 
@@ -220,7 +224,7 @@ class LauncherRun(unittest.TestCase):
         self.assertEqual(trace[0], address, report)
         self.assertNotIn(0, trace, report)
         if UNDER_WINE:
-            start, end = PeImage(read_file(LAUNCHER)).code_range()
+            start, end = PeImage(read_file(self.launcher)).code_range()
             self.assertTrue(start <= address < end,
                             "%X outside the code at %X-%X\n%s" % (address, start, end, report))
         self.assertFalse(os.path.exists(self.install_dir), "the installation folder stays")

@@ -1,0 +1,44 @@
+// Usage: file_holder WHEN PATH MODE MILLISECONDS
+//
+// Holds a file as scanners, indexers, sync clients and backup tools do: from the moment WHEN and
+// PATH both exist, it keeps PATH open for MILLISECONDS, then lets go. MODE: "lock", read with no
+// sharing; "write", open for writing, sharing everything, which keeps a program from starting;
+// "share", read, sharing everything, which still keeps a replacement out.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/windows/windows_api.h"
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+bool Exists(const char* path) { return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fputs("usage: file_holder WHEN PATH lock|write|share MILLISECONDS\n", stderr);
+    return 2;
+  }
+  const char* when = argv[1];
+  const char* path = argv[2];
+  const std::string mode = argv[3];
+  const DWORD access = mode == "write" ? GENERIC_WRITE : GENERIC_READ;
+  const DWORD sharing = mode == "lock" ? 0 : kShareAll;
+  const auto milliseconds = static_cast<DWORD>(std::strtoul(argv[4], nullptr, 10));
+
+  while (!Exists(when) || !Exists(path)) ::Sleep(1);
+  // Whoever writes the file may hold it without sharing for a moment yet.
+  HANDLE held = INVALID_HANDLE_VALUE;
+  while (held == INVALID_HANDLE_VALUE) {
+    held = ::CreateFileA(path, access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+    if (held == INVALID_HANDLE_VALUE) ::Sleep(1);
+  }
+  ::Sleep(milliseconds);
+  ::CloseHandle(held);
+  return 0;
+}
