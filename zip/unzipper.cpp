@@ -145,6 +145,9 @@ void TUnZipper::ExtractAll() {
   for (const int index : selected) {
     sizes.push_back(members[static_cast<std::size_t>(index)].uncompressed_size);
   }
+  // An entry's whole extraction, its file written and dated, is its work, on whichever thread
+  // claims it: nothing is left to take up in order, and what an entry claimed after a failure
+  // made is undone.
   RunInOrder(
       ThreadsFor(members, selected, sizes), sizes,
       [&](int k) {
