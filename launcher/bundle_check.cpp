@@ -63,7 +63,7 @@ bool Verify(platform::TStream& archive, const std::string& archive_name,
   if (member.method != zip::kMethodStored && member.method != zip::kMethodDeflated) {
     faults.push_back(
         platform::Format(zip::serrunsupportedcompressionformat.text, int{member.method}) +
-        platform::Format(" in entry \"%s\" of ZIP file %s", member.name.c_str(),
+        platform::Format(" in entry \"%s\" of ZIP file %s", member.local_name.c_str(),
                          archive_name.c_str()));
     return false;
   }
@@ -133,18 +133,19 @@ BundleCheck CheckBundle(const std::string& bundle, std::optional<WindowsMachine>
   // The entries the launcher itself opens are kept in memory, the rest only verified.
   std::map<std::string, std::unique_ptr<platform::TMemoryStream>> kept;
   for (const zip::ArchiveMember& member : *members) {
-    if (std::find(std::begin(kRequired), std::end(kRequired), member.name) == std::end(kRequired)) {
+    if (std::find(std::begin(kRequired), std::end(kRequired), member.local_name) ==
+        std::end(kRequired)) {
       platform::TDiscardingStream discarded;
       Verify(*stream, bundle, member, discarded, faults);
       continue;
     }
     auto bytes = std::make_unique<platform::TMemoryStream>();
-    if (Verify(*stream, bundle, member, *bytes, faults)) kept[member.name] = std::move(bytes);
+    if (Verify(*stream, bundle, member, *bytes, faults)) kept[member.local_name] = std::move(bytes);
   }
   for (const char* name : kRequired) {
     const bool present =
         std::any_of(members->begin(), members->end(),
-                    [name](const zip::ArchiveMember& m) { return m.name == name; });
+                    [name](const zip::ArchiveMember& m) { return m.local_name == name; });
     if (!present) {
       faults.push_back(
           platform::Format("The bundle %s lacks \"%s\" at its root", bundle.c_str(), name));

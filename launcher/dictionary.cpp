@@ -13,7 +13,7 @@ namespace launcher {
 void RequireFlatDictionary(const std::vector<zip::ArchiveMember>& members,
                            const std::string& archive_name) {
   for (const zip::ArchiveMember& member : members) {
-    for (const std::string* name : {&member.central_name, &member.name}) {
+    for (const std::string* name : {&member.central_name, &member.local_name}) {
       if (name->find_first_of("/\\:") != std::string::npos) {
         throw ELaunchError(platform::Format(
             "The dictionary \"%s\" holds \"%s\", which is not a plain file at its root: a "
@@ -26,12 +26,12 @@ void RequireFlatDictionary(const std::vector<zip::ArchiveMember>& members,
   std::unordered_map<std::string, const std::string*> files;
   for (const zip::ArchiveMember& member : members) {
     const auto [file, first] =
-        files.try_emplace(platform::AsciiLowerCase(member.name), &member.name);
+        files.try_emplace(platform::AsciiLowerCase(member.local_name), &member.local_name);
     if (!first) {
       throw ELaunchError(platform::Format(
           "The dictionary \"%s\" holds \"%s\" and \"%s\", which are one file here: one of them "
           "would be lost when it is saved",
-          archive_name.c_str(), file->second->c_str(), member.name.c_str()));
+          archive_name.c_str(), file->second->c_str(), member.local_name.c_str()));
     }
   }
 }

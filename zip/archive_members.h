@@ -1,5 +1,6 @@
-// The members of a zip archive as its records describe them, read and checked before any
-// member's data is used: the end record, every central record and every local header.
+// The members of a zip archive as its records describe them. All of them are read and checked
+// before any member's data is used: the end record, every central record and every local header
+// (archive_members.cpp). Each member's data is then expanded on its own (member_data.cpp).
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@ namespace zip {
 
 struct ArchiveMember {
   std::string central_name;  // as the central directory names it
-  std::string name;          // as its local header names it: what it is extracted under
+  std::string local_name;    // as its local header names it: what it is extracted under
   std::uint16_t method = 0;  // the local header's
   DosDateTime stamp;         // the local header's
   // The central record's, by which the member's bytes are judged.
@@ -27,7 +28,7 @@ struct ArchiveMember {
   std::uint32_t data_size = 0;   // the bytes of data it owns: those copied when stored
 
   // A name that ends in "/" names a folder.
-  bool IsFolder() const { return name.back() == '/'; }
+  bool IsFolder() const { return local_name.back() == '/'; }
 };
 
 // Reads the members of `archive` (`archive_name` is its path for messages). Refuses, with

@@ -145,6 +145,9 @@ void TUnZipper::ExtractAll() {
   for (const int index : selected) {
     sizes.push_back(members[static_cast<std::size_t>(index)].uncompressed_size);
   }
+  // An entry's whole extraction, its file written and dated, is its work, on whichever thread
+  // claims it: nothing is left to take up in order, and what an entry claimed after a failure
+  // made is undone.
   RunInOrder(
       ThreadsFor(members, selected, sizes), sizes,
       [&](int k) {
@@ -165,7 +168,7 @@ int TUnZipper::ThreadsFor(const std::vector<ArchiveMember>& members,
   std::vector<std::string> names;
   for (const int index : selected) {
     const ArchiveMember& member = members[static_cast<std::size_t>(index)];
-    if (!member.IsFolder()) names.push_back(OutputNameOf(member.name));
+    if (!member.IsFolder()) names.push_back(OutputNameOf(member.local_name));
   }
   // Entries that write the same file, or a file where another puts a folder, depend on their
   // order.
@@ -176,18 +179,18 @@ int TUnZipper::ThreadsFor(const std::vector<ArchiveMember>& members,
 void TUnZipper::ExtractMember(platform::TStream& archive, const ArchiveMember& member, int index,
                               platform::FolderNames& names, MemberOutput& output_made) {
   TZipFileEntry& entry = entries_.EntryAt(index);
-  entry.SetArchiveFileName(member.name);
-  entry.SetDiskFileName(member.name);
+  entry.SetArchiveFileName(member.local_name);
+  entry.SetDiskFileName(member.local_name);
   entry.SetSize(static_cast<std::int32_t>(member.uncompressed_size));
   const platform::TDateTime modified = UnpackDosDateTime(member.stamp.date, member.stamp.time);
   entry.SetDateTime(modified);
 
   const std::string folder = OutputFolderOf(output_folder_);
   if (member.IsFolder()) {
-    platform::WalkFolderChainInCodePage(folder + member.name, names, &output_made.folders);
+    platform::WalkFolderChainInCodePage(folder + member.local_name, names, &output_made.folders);
     return;
   }
-  const std::string path = folder + OutputNameOf(member.name);
+  const std::string path = folder + OutputNameOf(member.local_name);
   OutputFile output(path, names, output_made.folders);
   output_made.file = path;
   if (OnEntryStart()) OnEntryStart()(*this, path);

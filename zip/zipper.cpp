@@ -62,16 +62,14 @@ class EntrySource {
   platform::TStream* stream_;
 };
 
-// Where an entry's deflated bytes wait until the writer knows whether to use them: memory for
-// a small source, otherwise a file beside the archive that goes once the entry is done.
+// Where an entry's deflated bytes wait until the writer knows whether to use them: memory, or
+// a file beside the archive that goes once the entry is done.
 class HoldingStream {
  public:
-  // With `in_memory_only`, a source above the limit gets no holding stream (IsOpen() false).
-  HoldingStream(std::int64_t source_size, std::int32_t in_memory_limit,
-                const std::string& archive_name, bool in_memory_only) {
-    if (source_size <= in_memory_limit) {
+  HoldingStream(bool in_memory, const std::string& archive_name) {
+    if (in_memory) {
       memory_ = std::make_unique<platform::TMemoryStream>();
-    } else if (!in_memory_only) {
+    } else {
       file_ = std::make_unique<platform::TFileStream>(
           platform::ChangeFileExt(archive_name, kHoldingExtension), platform::FileMode::kCreate);
     }
@@ -82,7 +80,6 @@ class HoldingStream {
     if (file_) platform::CloseAndDelete(std::move(file_));
   }
 
-  bool IsOpen() const { return memory_ || file_; }
   bool InMemory() const { return memory_ != nullptr; }
   platform::TStream& Stream() {
     if (memory_) return *memory_;
@@ -189,11 +186,12 @@ void TZipper::WriteArchive() {
   const FlagScope writing(writing_);
   if (count > kMostEntries) throw EZipError(platform::Format(serrtoomanyentries.text, count));
   ReadEntryInfo();
+  const Plan plan = PlanEntries();
   platform::TFileStream file(file_name_, platform::FileMode::kCreate);
   // Headers, names and small entries go to the file in large pieces.
   platform::TBufferedWriteStream archive(file);
   directory_size_ = 0;
-  WriteEntries(archive, count);
+  WriteEntries(archive, plan);
   WriteCentralDirectory(archive, count);
   archive.Flush();
 }
@@ -232,9 +230,9 @@ void TZipper::ReadEntryInfo() {
   }
 }
 
-// An entry compressed and waiting to be written. A small one is then held whole in memory,
-// deflated or, when that is not smaller, as its source's own bytes, and its source is let go; a
-// large one keeps its source open, for a stored copy.
+// An entry compressed and waiting to be written. One held in memory is then held there whole,
+// deflated or, when that is not smaller, as its source's own bytes, and its source is let go; one
+// held in the file beside the archive keeps its source open, for a stored copy.
 struct TZipper::CompressedEntry {
   std::unique_ptr<EntrySource> source;
   std::int64_t source_size;  // as the source stands once open
@@ -245,11 +243,10 @@ struct TZipper::CompressedEntry {
   std::int64_t deflated_size = 0;  // their deflated form's
   bool holds_source_bytes = false;
 
-  CompressedEntry(const TZipFileEntry& entry, std::int32_t in_memory_limit,
-                  const std::string& archive_name, bool in_memory_only)
+  CompressedEntry(const TZipFileEntry& entry, bool in_memory, const std::string& archive_name)
       : source(std::make_unique<EntrySource>(entry)),
         source_size(SizeFromStart(source->Stream())),
-        holding(source_size, in_memory_limit, archive_name, in_memory_only) {}
+        holding(in_memory, archive_name) {}
 
  private:
   // From the start, so that the CRC-32, both sizes and a stored copy cover the same bytes.
@@ -260,10 +257,8 @@ struct TZipper::CompressedEntry {
 };
 
 std::unique_ptr<TZipper::CompressedEntry> TZipper::CompressEntry(TZipFileEntry& entry,
-                                                                 bool in_memory_only) {
-  auto compressed =
-      std::make_unique<CompressedEntry>(entry, in_memory_limit_, file_name_, in_memory_only);
-  if (!compressed->holding.IsOpen()) return nullptr;
+                                                                 bool in_memory) {
+  auto compressed = std::make_unique<CompressedEntry>(entry, in_memory, file_name_);
   if (OnEntryStart()) OnEntryStart()(*this, entry.ArchiveFileName());
   platform::TStream& input = compressed->source->Stream();
   // A disk file may have grown since it was found, or be a link that was found as itself.
@@ -340,22 +335,46 @@ void TZipper::WriteCompressedEntry(TZipFileEntry& entry, CompressedEntry& compre
   }
 }
 
-void TZipper::WriteEntries(platform::TStream& archive, int count) {
-  // Entries held in memory are compressed ahead on other threads; one that needs the holding
-  // file beside the archive (there is one such name) waits for its turn on this thread.
-  std::vector<std::unique_ptr<CompressedEntry>> ready(static_cast<std::size_t>(count));
-  std::vector<std::int64_t> sizes(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) sizes[static_cast<std::size_t>(i)] = entries_.EntryAt(i).Size();
+TZipper::Plan TZipper::PlanEntries() const {
+  Plan plan;
+  for (int i = 0; i < entries_.Count(); ++i) {
+    const std::int64_t size = entries_.EntryAt(i).Size();
+    plan.sizes.push_back(size);
+    plan.in_memory.push_back(size <= in_memory_limit_);
+  }
+  plan.threads = ThreadsFor(plan.sizes);
+  return plan;
+}
+
+void TZipper::WriteEntries(platform::TStream& archive, const Plan& plan) {
+  const int count = entries_.Count();
+  if (plan.threads == 1) {
+    for (int i = 0; i < count; ++i) {
+      TZipFileEntry& entry = entries_.EntryAt(i);
+      WriteCompressedEntry(entry, *CompressEntry(entry, plan.InMemory(i)), archive);
+    }
+    return;
+  }
+  // The same two steps spread: an entry held in memory is compressed ahead by whichever thread
+  // claims it, one held in the file at its turn, here, right before it is written.
+  std::vector<std::unique_ptr<CompressedEntry>> compressed(static_cast<std::size_t>(count));
+  const auto held = [&](int i) -> std::unique_ptr<CompressedEntry>& {
+    return compressed[static_cast<std::size_t>(i)];
+  };
+  const auto compress = [&](int i) {
+    held(i) = CompressEntry(entries_.EntryAt(i), plan.InMemory(i));
+  };
   RunInOrder(
-      ThreadsFor(sizes), sizes,
-      [&](int i) { ready[static_cast<std::size_t>(i)] = CompressEntry(entries_.EntryAt(i), true); },
+      plan.threads, plan.sizes,
       [&](int i) {
-        std::unique_ptr<CompressedEntry>& compressed = ready[static_cast<std::size_t>(i)];
-        if (!compressed) compressed = CompressEntry(entries_.EntryAt(i), false);
-        WriteCompressedEntry(entries_.EntryAt(i), *compressed, archive);
-        compressed.reset();
+        if (plan.InMemory(i)) compress(i);
       },
-      [&](int i) { ready[static_cast<std::size_t>(i)].reset(); });
+      [&](int i) {
+        if (!plan.InMemory(i)) compress(i);
+        WriteCompressedEntry(entries_.EntryAt(i), *held(i), archive);
+        held(i).reset();
+      },
+      [&](int i) { held(i).reset(); });
 }
 
 int TZipper::ThreadsFor(std::span<const std::int64_t> sizes) const {

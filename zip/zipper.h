@@ -48,8 +48,8 @@ class TZipper : public WorkSettings<TZipper> {
 
   bool Writing() const { return writing_; }
 
-  // Sources of at most this many bytes are deflated into memory, larger ones into a file
-  // beside the archive named after it with the extension ".tmp2".
+  // Sources of at most this many bytes, as sized when the write starts, are deflated into
+  // memory, larger ones into a file beside the archive named after it with the extension ".tmp2".
   std::int32_t InMemoryLimit() const { return in_memory_limit_; }
   void SetInMemoryLimit(std::int32_t limit) { in_memory_limit_ = limit; }
 
@@ -75,13 +75,25 @@ class TZipper : public WorkSettings<TZipper> {
  private:
   struct CompressedEntry;
 
+  // How the entries are written, decided from their sizes before any source is opened.
+  struct Plan {
+    std::vector<std::int64_t> sizes;
+    // Whether the entry's deflated bytes are held in memory, which lets it be compressed ahead
+    // on another thread, or in the file beside the archive: one name, so one entry at a time, at
+    // its turn on the calling thread.
+    std::vector<bool> in_memory;
+    int threads = 1;
+
+    bool InMemory(int entry) const { return in_memory[static_cast<std::size_t>(entry)]; }
+  };
+
   int CollectEntries();
   void ReadEntryInfo();
+  Plan PlanEntries() const;
   int ThreadsFor(std::span<const std::int64_t> sizes) const;
-  void WriteEntries(platform::TStream& archive, int count);
-  // The entry's source opened and deflated into its holding stream; with `in_memory_only`,
-  // nothing (nullptr) for a source that would need the holding file.
-  std::unique_ptr<CompressedEntry> CompressEntry(TZipFileEntry& entry, bool in_memory_only);
+  void WriteEntries(platform::TStream& archive, const Plan& plan);
+  // The entry's source opened and deflated into its holding stream: memory or the file.
+  std::unique_ptr<CompressedEntry> CompressEntry(TZipFileEntry& entry, bool in_memory);
   LocalFileHeader LocalHeaderFor(const TZipFileEntry& entry, CompressedEntry& compressed) const;
   // The local header, the name and the data, deflated or stored, whichever is smaller.
   void WriteCompressedEntry(TZipFileEntry& entry, CompressedEntry& compressed,

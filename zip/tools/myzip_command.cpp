@@ -63,7 +63,7 @@ void List(const std::string& archive, std::ostream& output) {
     output << platform::Format("%10u %10u %-8s %s %08x %s\n", unsigned{member.uncompressed_size},
                                unsigned{member.data_size}, MethodName(member.method).c_str(),
                                StampText(member.stamp).c_str(), unsigned{member.crc32},
-                               member.name.c_str());
+                               member.local_name.c_str());
     size += member.uncompressed_size;
     compressed += member.data_size;
   }
@@ -75,7 +75,7 @@ void Test(const std::string& archive, std::ostream& output) {
   const std::vector<ArchiveMember> members = ReadArchiveMembers(stream, archive);
   long long size = 0;
   for (const ArchiveMember& member : members) {
-    output << "testing: " << member.name;
+    output << "testing: " << member.local_name;
     platform::TDiscardingStream discarded;
     try {
       ExpandMember(stream, archive, member, discarded,
