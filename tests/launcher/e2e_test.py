@@ -89,8 +89,8 @@ class Failures(LauncherRun):
         with open(self.user_file("trad_dyn.pl"), "wb") as f:
             f.write(b"% mine\n")
         # Held as a program that writes it holds it, from the moment it is installed: the
-        # system then refuses to start it.
-        with FileHolder(os.path.join(self.install_dir, "korvantel.exe"), "write", 30):
+        # system then refuses to start it. The holder lets go within the clean-up's patience.
+        with FileHolder(os.path.join(self.install_dir, "korvantel.exe"), "write", 2):
             result = self.run_launcher()
         self.assert_failed(result, "EProcess : Failed to execute ")
         self.assertEqual(read_file(self.user_file("trad_dyn.pl")), b"% mine\n")
@@ -334,7 +334,8 @@ class FolderNames(LauncherRun):
                 # the run stops with a report, before the application has worked on anything.
                 result = self.run_launcher()
                 self.assert_failed(result, 'EConvertError : The path "%s\\" cannot be represented '
-                                   'in the system code page' % program_path(self.launcher_dir))
+                                   'in the system code page' % program_path(self.launcher_dir),
+                                   installation_left=existing_installation)
                 self.assertEqual(read_file(self.user_file("vevivur.zip")), dictionary)
                 self.assertFalse(os.path.exists(self.record_path), "the application ran")
 

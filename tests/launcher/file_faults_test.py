@@ -25,7 +25,7 @@ FAULTS = ("io", "full", "kill")
 # How a killed run ends: by the signal, or under wine with the code the kill gives.
 KILLED = 9 if UNDER_WINE else -9
 # Under wine a run takes the better part of a second: a spread of the operations there.
-WINE_SAMPLE = 20
+WINE_SAMPLE = 30
 
 TABLE = b"casa;house\n"
 OLD_PROGRAM = b"% the user's own program\n"

@@ -81,8 +81,7 @@ class FileHolder:
     moment `when` (by default the file itself) appears, it holds `path` for `seconds`, or until
     the block ends. Modes: "lock", no other opener (on POSIX, whose share modes are advisory
     locks, the exclusive lock this program's own openers respect); "write", open for writing,
-    which keeps a program from being started; "share", open for reading, sharing everything
-    (Windows only: POSIX has no holder that keeps a replacement out)."""
+    which keeps a program from being started."""
 
     def __init__(self, path, mode, seconds, when=None):
         self.path, self.mode, self.seconds = path, mode, seconds
@@ -98,6 +97,8 @@ class FileHolder:
                 [RUNNER, FILE_HOLDER, program_path(self.when), program_path(self.path),
                  self.mode, str(int(self.seconds * 1000))],
                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            # A program under wine takes a while to start: the holder is awaited.
+            self.process.stdout.readline()
         else:
             self.thread = threading.Thread(target=self._hold)
             self.thread.start()
@@ -208,7 +209,7 @@ class LauncherRun(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
         self.assertFalse(os.path.exists(self.install_dir), "the installation folder stays")
 
-    def assert_failed(self, result, report_line):
+    def assert_failed(self, result, report_line, installation_left=False):
         """Exit code 217 and a report whose second line begins with `report_line`, after a
         non-zero address and followed by at least three call-trace lines, none of them zero;
         under wine, the address lies in the launcher's own code."""
@@ -227,4 +228,6 @@ class LauncherRun(unittest.TestCase):
             start, end = PeImage(read_file(self.launcher)).code_range()
             self.assertTrue(start <= address < end,
                             "%X outside the code at %X-%X\n%s" % (address, start, end, report))
-        self.assertFalse(os.path.exists(self.install_dir), "the installation folder stays")
+        self.assertEqual(os.path.exists(self.install_dir), installation_left,
+                         "the installation folder stays" if not installation_left else
+                         "the installation folder is gone")

@@ -227,13 +227,15 @@ class OtherPrograms(WorkSurvives):
 
     @unittest.skipUnless(UNDER_WINE, "POSIX lets a held file be replaced")
     def test_a_user_dictionary_held_through_the_save(self):
-        when = os.path.join(self.install_dir, "trad_dyn.pl")
+        # Windows refuses to replace a file that is open even when its holder shares
+        # everything; wine refuses it only when the holder shares nothing, so it holds it so.
         for seconds, in_place in ((2, True), (30, False)):
             with self.subTest(seconds=seconds):
                 self.use_fresh_folders("user", "temp")
                 make_zip(self.user_file("vevivur.zip"), ORIGINAL)
+                when = os.path.join(self.install_dir, "trad_dyn.pl")
                 before = read_file(self.user_file("vevivur.zip"))
-                with FileHolder(self.user_file("vevivur.zip"), "share", seconds, when=when):
+                with FileHolder(self.user_file("vevivur.zip"), "lock", seconds, when=when):
                     result = self.run_launcher()
                 if in_place:
                     self.assert_succeeded(result)

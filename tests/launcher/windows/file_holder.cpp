@@ -1,9 +1,9 @@
 // Usage: file_holder WHEN PATH MODE MILLISECONDS
 //
 // Holds a file as scanners, indexers, sync clients and backup tools do: from the moment WHEN and
-// PATH both exist, it keeps PATH open for MILLISECONDS, then lets go. MODE: "lock", read with no
-// sharing; "write", open for writing, sharing everything, which keeps a program from starting;
-// "share", read, sharing everything, which still keeps a replacement out.
+// PATH both exist, it keeps PATH open for MILLISECONDS, then lets go. It says "watching" on its
+// standard output as it begins to wait for them. MODE: "lock", read with no
+// sharing; "write", open for writing, sharing everything, which keeps a program from starting.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,7 +20,7 @@ bool Exists(const char* path) { return ::GetFileAttributesA(path) != INVALID_FIL
 
 int main(int argc, char** argv) {
   if (argc != 5) {
-    std::fputs("usage: file_holder WHEN PATH lock|write|share MILLISECONDS\n", stderr);
+    std::fputs("usage: file_holder WHEN PATH lock|write MILLISECONDS\n", stderr);
     return 2;
   }
   const char* when = argv[1];
@@ -30,6 +30,9 @@ int main(int argc, char** argv) {
   const DWORD sharing = mode == "lock" ? 0 : kShareAll;
   const auto milliseconds = static_cast<DWORD>(std::strtoul(argv[4], nullptr, 10));
 
+  // The caller starts its work once this is on the watch.
+  std::fputs("watching\n", stdout);
+  std::fflush(stdout);
   while (!Exists(when) || !Exists(path)) ::Sleep(1);
   // Whoever writes the file may hold it without sharing for a moment yet.
   HANDLE held = INVALID_HANDLE_VALUE;

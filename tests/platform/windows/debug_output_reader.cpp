@@ -50,16 +50,29 @@ std::optional<MonitoredRun> RunMonitoringDebugOutput(const std::string& command_
   if (!view) return std::nullopt;
   const auto* buffer = static_cast<const char*>(view.get());
 
+  // The program ends with this monitor, as a program the task manager ends does; what it
+  // starts in turn runs on, outside the job.
+  const UniqueHandle job(::CreateJobObjectA(nullptr, nullptr));
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags =
+      JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_SILENT_BREAKAWAY_OK;
+  if (!job || !::SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits,
+                                         sizeof limits)) {
+    return std::nullopt;
+  }
+
   std::string writable_line = command_line;
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION started{};
-  if (!::CreateProcessA(nullptr, writable_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &startup, &started)) {
+  if (!::CreateProcessA(nullptr, writable_line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                        nullptr, nullptr, &startup, &started)) {
     return std::nullopt;
   }
   const UniqueHandle process(started.hProcess);
   const UniqueHandle thread(started.hThread);
+  ::AssignProcessToJobObject(job.get(), process.get());
+  ::ResumeThread(thread.get());
 
   MonitoredRun run;
   // Text waiting to be read is taken before the end of the process is noticed.
