@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "demo/bundle_layout.h"
+#include "packaging/bundle_layout.h"
 #include "platform/exception.h"
 
 int main(int argc, char** argv) {
@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   }
   try {
     const bool full = std::strcmp(argv[1], "full") == 0;
-    demo::WriteBundle(argv[2], argv[3], full ? demo::kFullScale : demo::kDemoScale);
+    packaging::WriteBundle(argv[2], argv[3], full ? packaging::kFullScale : packaging::kDemoScale);
   } catch (const platform::Exception& e) {
     std::fprintf(stderr, "make_bundle: %s: %s\n", e.ClassName().c_str(), e.what());
     return 1;

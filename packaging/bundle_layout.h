@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-namespace demo {
+namespace packaging {
 
 struct BundleScale {
   std::size_t library_size;       // each of the 13 libraries
@@ -23,4 +23,4 @@ inline constexpr BundleScale kFullScale = {1440 * 1024, 6 * 1024 * 1024, 64 * 10
 void WriteBundle(const std::string& application, const std::string& output,
                  const BundleScale& scale);
 
-}  // namespace demo
+}  // namespace packaging
