@@ -8,6 +8,10 @@ PRODUCT_PACKAGES := $(BUILD_PACKAGES) g++-mingw-w64-i686-posix libz-mingw-w64-de
 # Debian's i386 architecture) for the product's own build, wine64 for its x86_64 twin.
 WINDOWS_PACKAGES := $(BUILD_PACKAGES) g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix \
 	libz-mingw-w64-dev googletest wine32:i386 wine64
+# The packager's choices for make product (README.md, "Packaging your application"), each
+# empty when not given: files, named from where make runs, and texts.
+PACKAGER_FILES := BUNDLE ICON
+PACKAGER_TEXTS := VERSION PRODUCT_NAME COMPANY DESCRIPTION COPYRIGHT
 
 .PHONY: all build demo product test test-windows fuzz bench clean
 
@@ -22,13 +26,17 @@ demo: build
 	@scripts/run-demo build/host
 
 # The product, build/win32/launcher/korvantel-launcher.exe, carrying BUNDLE=path/to/bundle.zip
-# or, without BUNDLE, the demo bundle, which the host build's make_bundle writes. The host
-# build's check_bundle refuses a bundle the launcher cannot use before it is embedded.
+# or, without BUNDLE, the demo bundle, which the host build's make_bundle writes; with the
+# packager's icon and version information when given. The host build's
+# check_bundle and write_resource_script refuse what cannot be built in.
 product:
 	@scripts/ensure-packages $(PRODUCT_PACKAGES)
 	cmake --preset host
-	cmake --build --preset host --target check_bundle $(if $(BUNDLE),,make_bundle)
-	cmake --preset win32 -DKORVANTEL_BUNDLE=$(if $(BUNDLE),$(abspath $(BUNDLE)))
+	cmake --build --preset host --target check_bundle write_resource_script \
+	  $(if $(BUNDLE),,make_bundle)
+	cmake --preset win32 \
+	  $(foreach choice,$(PACKAGER_FILES),-DKORVANTEL_$(choice)=$(if $($(choice)),$(abspath $($(choice))))) \
+	  $(foreach choice,$(PACKAGER_TEXTS),-DKORVANTEL_$(choice)="$($(choice))")
 	cmake --build --preset win32
 
 test:
@@ -52,7 +60,8 @@ test:
 # make_bundle.
 test-windows:
 	@if scripts/ensure-packages $(WINDOWS_PACKAGES); then \
-	  $(MAKE) --no-print-directory product BUNDLE= && \
+	  $(MAKE) --no-print-directory product \
+	    $(foreach choice,$(PACKAGER_FILES) $(PACKAGER_TEXTS),$(choice)=) && \
 	  cmake --preset win32-test && cmake --build --preset win32-test && \
 	  if /usr/lib/wine/wine --version >/dev/null 2>&1; then \
 	    ctest --preset win32-test; \
