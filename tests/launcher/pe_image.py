@@ -1,6 +1,6 @@
 """A reader of the parts of a Windows PE executable that the product's tests look at: the
-headers, the section table, the imported DLLs and functions, and the resource tree with its
-icons and version information."""
+headers, the section table, the imported DLLs and functions, the resource tree with its icons
+and version information, and the certificate table, where a signature goes."""
 
 import struct
 
@@ -12,9 +12,12 @@ RT_ICON = 3
 RT_GROUP_ICON = 14
 RT_VERSION = 16
 RT_MANIFEST = 24
+WIN_CERT_REVISION_2_0 = 0x200
+WIN_CERT_TYPE_PKCS_SIGNED_DATA = 2
 
 _IMPORT_DIRECTORY = 1
 _RESOURCE_DIRECTORY = 2
+_CERTIFICATE_DIRECTORY = 4
 _DELAY_IMPORT_DIRECTORY = 13
 _HIGH_BIT = 0x80000000
 
@@ -59,6 +62,8 @@ class PeImage:
         else:
             raise PeFormatError("unknown optional header 0x%x" % self.optional_magic)
         self.subsystem = self._u16(optional + 68)
+        self.checksum_offset = optional + 64
+        self.certificate_directory_offset = directories_at + 8 * _CERTIFICATE_DIRECTORY
         directory_count = self._u32(directories_at - 4)
         self.directories = [struct.unpack_from("<II", data, directories_at + 8 * i)
                             for i in range(directory_count)]
@@ -171,6 +176,11 @@ class PeImage:
         """The version resource number 1, or None."""
         data = self.resources().get((RT_VERSION, 1))
         return None if data is None else VersionInformation(data)
+
+    def certificate_table(self):
+        """(file offset, size) of the certificate table, which holds the signatures, or None.
+        Its address is a file offset, not an address in the image."""
+        return self._directory(_CERTIFICATE_DIRECTORY)
 
     def _resource_entries(self, base, table):
         """(key, target) for each entry of the resource table at `table`; offsets count from

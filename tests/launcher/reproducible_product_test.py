@@ -22,7 +22,8 @@ SECOND_BUILD = os.environ["KORVANTEL_SECOND_BUILD"]
 SKIPPED = 77
 # The packager's choices besides the bundle (make product ICON=... and so on).
 PACKAGER_CHOICES = ("KORVANTEL_ICON", "KORVANTEL_VERSION", "KORVANTEL_PRODUCT_NAME",
-                    "KORVANTEL_COMPANY", "KORVANTEL_DESCRIPTION", "KORVANTEL_COPYRIGHT")
+                    "KORVANTEL_COMPANY", "KORVANTEL_DESCRIPTION", "KORVANTEL_COPYRIGHT",
+                    "KORVANTEL_SIGN_CERT")
 
 
 def sha256(path):
