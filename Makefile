@@ -5,9 +5,14 @@ FUZZ_PACKAGES := $(BUILD_PACKAGES) clang libclang-rt-14-dev
 BENCH_PACKAGES := $(BUILD_PACKAGES) unzip zip time
 PRODUCT_PACKAGES := $(BUILD_PACKAGES) g++-mingw-w64-i686-posix libz-mingw-w64-dev
 # The cross compilers, zlib and GoogleTest's sources for Windows, and wine: 32-bit wine (from
-# Debian's i386 architecture) for the product's own build, wine64 for its x86_64 twin.
+# Debian's i386 architecture) for the product's own build, wine64 for its x86_64 twin; openssl
+# and osslsigncode for a product signed with a certificate made by the tests.
 WINDOWS_PACKAGES := $(BUILD_PACKAGES) g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix \
-	libz-mingw-w64-dev googletest wine32:i386 wine64
+	libz-mingw-w64-dev googletest wine32:i386 wine64 openssl osslsigncode
+# The packager's choices for make product (README.md, "Packaging your application"), each
+# empty when not given: files, named from where make runs, and texts.
+PACKAGER_FILES := BUNDLE ICON SIGN_CERT SIGN_KEY SIGN_CA
+PACKAGER_TEXTS := VERSION PRODUCT_NAME COMPANY DESCRIPTION COPYRIGHT SIGN_TIMESTAMP
 
 .PHONY: all build demo product test test-windows fuzz bench clean
 
@@ -22,13 +27,17 @@ demo: build
 	@scripts/run-demo build/host
 
 # The product, build/win32/launcher/korvantel-launcher.exe, carrying BUNDLE=path/to/bundle.zip
-# or, without BUNDLE, the demo bundle, which the host build's make_bundle writes. The host
-# build's check_bundle refuses a bundle the launcher cannot use before it is embedded.
+# or, without BUNDLE, the demo bundle, which the host build's make_bundle writes; with the
+# packager's icon, version information and signature when given. The host build's
+# check_bundle and write_resource_script refuse what cannot be built in.
 product:
-	@scripts/ensure-packages $(PRODUCT_PACKAGES)
+	@scripts/ensure-packages $(PRODUCT_PACKAGES) $(if $(SIGN_CERT),osslsigncode)
 	cmake --preset host
-	cmake --build --preset host --target check_bundle $(if $(BUNDLE),,make_bundle)
-	cmake --preset win32 -DKORVANTEL_BUNDLE=$(if $(BUNDLE),$(abspath $(BUNDLE)))
+	cmake --build --preset host --target check_bundle write_resource_script \
+	  $(if $(BUNDLE),,make_bundle)
+	cmake --preset win32 \
+	  $(foreach choice,$(PACKAGER_FILES),-DKORVANTEL_$(choice)=$(if $($(choice)),$(abspath $($(choice))))) \
+	  $(foreach choice,$(PACKAGER_TEXTS),-DKORVANTEL_$(choice)="$($(choice))")
 	cmake --build --preset win32
 
 test:
@@ -52,7 +61,8 @@ test:
 # make_bundle.
 test-windows:
 	@if scripts/ensure-packages $(WINDOWS_PACKAGES); then \
-	  $(MAKE) --no-print-directory product BUNDLE= && \
+	  $(MAKE) --no-print-directory product \
+	    $(foreach choice,$(PACKAGER_FILES) $(PACKAGER_TEXTS),$(choice)=) && \
 	  cmake --preset win32-test && cmake --build --preset win32-test && \
 	  if /usr/lib/wine/wine --version >/dev/null 2>&1; then \
 	    ctest --preset win32-test; \

@@ -1,5 +1,6 @@
 """A reader of the parts of a Windows PE executable that the product's tests look at: the
-headers, the section table, the imported DLLs and functions, and the resource tree."""
+headers, the section table, the imported DLLs and functions, the resource tree with its icons
+and version information, and the certificate table, where a signature goes."""
 
 import struct
 
@@ -9,10 +10,14 @@ OPTIONAL_HEADER_PE32_PLUS = 0x20B
 SUBSYSTEM_WINDOWS_GUI = 2
 RT_ICON = 3
 RT_GROUP_ICON = 14
+RT_VERSION = 16
 RT_MANIFEST = 24
+WIN_CERT_REVISION_2_0 = 0x200
+WIN_CERT_TYPE_PKCS_SIGNED_DATA = 2
 
 _IMPORT_DIRECTORY = 1
 _RESOURCE_DIRECTORY = 2
+_CERTIFICATE_DIRECTORY = 4
 _DELAY_IMPORT_DIRECTORY = 13
 _HIGH_BIT = 0x80000000
 
@@ -57,6 +62,8 @@ class PeImage:
         else:
             raise PeFormatError("unknown optional header 0x%x" % self.optional_magic)
         self.subsystem = self._u16(optional + 68)
+        self.checksum_offset = optional + 64
+        self.certificate_directory_offset = directories_at + 8 * _CERTIFICATE_DIRECTORY
         directory_count = self._u32(directories_at - 4)
         self.directories = [struct.unpack_from("<II", data, directories_at + 8 * i)
                             for i in range(directory_count)]
@@ -150,6 +157,31 @@ class PeImage:
                     result[(type_key, name_key)] = self.data[start:start + size]
         return result
 
+    def icon_group(self, name):
+        """The icon group `name` as an icon file has it: its header, and for each image the
+        first 12 bytes of its directory entry and its bytes; None when there is no such group."""
+        resources = self.resources()
+        group = resources.get((RT_GROUP_ICON, name))
+        if group is None:
+            return None
+        count = struct.unpack_from("<H", group, 4)[0]
+        images = []
+        for i in range(count):
+            entry = group[6 + 14 * i:6 + 14 * (i + 1)]
+            number = struct.unpack_from("<H", entry, 12)[0]
+            images.append((entry[:12], resources.get((RT_ICON, number))))
+        return group[:6], images
+
+    def version_information(self):
+        """The version resource number 1, or None."""
+        data = self.resources().get((RT_VERSION, 1))
+        return None if data is None else VersionInformation(data)
+
+    def certificate_table(self):
+        """(file offset, size) of the certificate table, which holds the signatures, or None.
+        Its address is a file offset, not an address in the image."""
+        return self._directory(_CERTIFICATE_DIRECTORY)
+
     def _resource_entries(self, base, table):
         """(key, target) for each entry of the resource table at `table`; offsets count from
         the resource data's start at `base`."""
@@ -162,3 +194,68 @@ class PeImage:
                 length = self._u16(name_at)
                 key = self.data[name_at + 2:name_at + 2 + 2 * length].decode("utf-16-le").upper()
             yield key, target & ~_HIGH_BIT
+
+
+def icon_file(data):
+    """The bytes of an .ico file as an icon group has them: its header, and for each image the
+    first 12 bytes of its directory entry (the last 4 are the image's offset) and its bytes."""
+    count = struct.unpack_from("<H", data, 4)[0]
+    images = []
+    for i in range(count):
+        entry = data[6 + 16 * i:6 + 16 * (i + 1)]
+        size, offset = struct.unpack_from("<II", entry, 8)
+        images.append((entry[:12], data[offset:offset + size]))
+    return data[:6], images
+
+
+def _aligned(offset):
+    return (offset + 3) & ~3
+
+
+def _version_nodes(data, at, end):
+    """(key, value, children) of each node of version information from `at` to `end`; a text
+    value's length counts characters, any other's bytes."""
+    nodes = []
+    while at < end:
+        length, value_length, is_text = struct.unpack_from("<HHH", data, at)
+        key_end = at + 6
+        while data[key_end:key_end + 2] != b"\0\0":
+            key_end += 2
+        key = data[at + 6:key_end].decode("utf-16-le")
+        value_at = _aligned(key_end + 2)
+        value = data[value_at:value_at + (2 * value_length if is_text else value_length)]
+        children = _version_nodes(data, _aligned(value_at + len(value)), at + length)
+        nodes.append((key, value, children))
+        at = _aligned(at + length)
+    return nodes
+
+
+class VersionInformation:
+    """A version resource: the fixed file and product versions, as four numbers each, the texts
+    of each language and code page ({"040904B0": {"ProductName": ...}}) and the translations
+    ([(language, code page)])."""
+
+    FIXED_SIGNATURE = 0xFEEF04BD
+
+    def __init__(self, data):
+        [(key, fixed, children)] = _version_nodes(data, 0, len(data))
+        if key != "VS_VERSION_INFO":
+            raise PeFormatError("version information named %r" % key)
+        signature, _, file_high, file_low, product_high, product_low = struct.unpack_from(
+            "<6I", fixed)
+        if signature != self.FIXED_SIGNATURE:
+            raise PeFormatError("fixed version information signed 0x%x" % signature)
+        self.file_version = (file_high >> 16, file_high & 0xFFFF, file_low >> 16, file_low & 0xFFFF)
+        self.product_version = (product_high >> 16, product_high & 0xFFFF, product_low >> 16,
+                                product_low & 0xFFFF)
+        self.texts = {}
+        self.translations = []
+        for block, _, entries in children:
+            if block == "StringFileInfo":
+                for table, _, strings in entries:
+                    self.texts[table] = {name: value.decode("utf-16-le").rstrip("\0")
+                                         for name, value, _ in strings}
+            elif block == "VarFileInfo":
+                for _, value, _ in entries:
+                    words = struct.unpack("<%dH" % (len(value) // 2), value)
+                    self.translations += list(zip(words[::2], words[1::2]))

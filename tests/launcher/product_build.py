@@ -3,14 +3,19 @@
 import os
 
 
-def configured_bundle(build):
-    """The bundle a build was configured with, from its CMake cache."""
+def configured(build, name):
+    """The value of `name` in a build's CMake cache."""
     with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as cache:
         for line in cache:
-            name, _, value = line.rstrip("\n").partition("=")
-            if name.split(":")[0] == "KORVANTEL_BUNDLE":
-                return value or demo_bundle(build)
-    raise AssertionError("no KORVANTEL_BUNDLE in the cache of " + build)
+            key, _, value = line.rstrip("\n").partition("=")
+            if key.split(":")[0] == name:
+                return value
+    raise AssertionError("no %s in the cache of %s" % (name, build))
+
+
+def configured_bundle(build):
+    """The bundle a build was configured with."""
+    return configured(build, "KORVANTEL_BUNDLE") or demo_bundle(build)
 
 
 def demo_bundle(build):

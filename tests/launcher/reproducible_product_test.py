@@ -6,7 +6,8 @@ around a demo bundle of its own, from its own demo application.
 
 Environment: KORVANTEL_PRODUCT_BUILD, the product's build folder, and KORVANTEL_SECOND_BUILD,
 the other one. Run as a program; it exits with 77 (CTest's "skipped") when either has no
-launcher yet, or when the product carries a bundle of the packager's, which the other lacks.
+launcher yet, or when the product carries a bundle or other choices of a packager's, which the
+other lacks.
 """
 
 import hashlib
@@ -14,11 +15,15 @@ import os
 import sys
 import unittest
 
-from product_build import configured_bundle, demo_bundle, launcher
+from product_build import configured, configured_bundle, demo_bundle, launcher
 
 PRODUCT_BUILD = os.environ["KORVANTEL_PRODUCT_BUILD"]
 SECOND_BUILD = os.environ["KORVANTEL_SECOND_BUILD"]
 SKIPPED = 77
+# The packager's choices besides the bundle (make product ICON=... and so on).
+PACKAGER_CHOICES = ("KORVANTEL_ICON", "KORVANTEL_VERSION", "KORVANTEL_PRODUCT_NAME",
+                    "KORVANTEL_COMPANY", "KORVANTEL_DESCRIPTION", "KORVANTEL_COPYRIGHT",
+                    "KORVANTEL_SIGN_CERT")
 
 
 def sha256(path):
@@ -47,4 +52,9 @@ if __name__ == "__main__":
         print("The product carries %s, not its demo bundle: nothing to compare it with."
               % configured_bundle(PRODUCT_BUILD))
         sys.exit(SKIPPED)
+    for choice in PACKAGER_CHOICES:
+        if configured(PRODUCT_BUILD, choice):
+            print("The product was built with %s=%s: nothing to compare it with."
+                  % (choice, configured(PRODUCT_BUILD, choice)))
+            sys.exit(SKIPPED)
     unittest.main(verbosity=2)

@@ -1,8 +1,9 @@
 """The 32-bit Windows product, inspected as a file.
 
-Environment: KORVANTEL_PRODUCT_BUILD, the product's build folder. The bundle it carries is
-the one that build was configured with, its demo bundle when none was chosen. Run as a
-program; it exits with 77 (CTest's "skipped") when that build has no product yet.
+Environment: KORVANTEL_PRODUCT_BUILD, the product's build folder. The bundle, the icon and the
+version information it carries are the ones that build was configured with, the project's own
+where none was chosen. Run as a program; it exits with 77 (CTest's "skipped") when that build
+has no product yet.
 """
 
 import os
@@ -10,14 +11,14 @@ import sys
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-from pe_image import (MACHINE_I386, OPTIONAL_HEADER_PE32, RT_GROUP_ICON, RT_ICON, RT_MANIFEST,
-                      SUBSYSTEM_WINDOWS_GUI, PeImage)
-from product_build import configured_bundle, launcher
+from packager_choices import ChoicesCheck, read_file, version_texts
+from pe_image import MACHINE_I386, OPTIONAL_HEADER_PE32, RT_MANIFEST, SUBSYSTEM_WINDOWS_GUI, PeImage
+from product_build import configured, configured_bundle, launcher
 
 PRODUCT_BUILD = os.environ["KORVANTEL_PRODUCT_BUILD"]
 PRODUCT = launcher(PRODUCT_BUILD)
-ICON = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
-                    "resources", "windows", "korvantel.ico")
+PROJECT_ICON = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                            "resources", "windows", "korvantel.ico")
 NO_PRODUCT = 77
 
 # Windows' own DLLs; the C run time is the one every Windows has.
@@ -32,17 +33,12 @@ REQUIRED_FUNCTIONS = {
 }
 
 
-def read_file(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
 def elements(root, local_name):
     """The elements of that name in any XML name space."""
     return [e for e in root.iter() if e.tag.rpartition("}")[2] == local_name]
 
 
-class Product(unittest.TestCase):
+class Product(unittest.TestCase, ChoicesCheck):
     @classmethod
     def setUpClass(cls):
         cls.data = read_file(PRODUCT)
@@ -60,26 +56,18 @@ class Product(unittest.TestCase):
             with self.subTest(dll=dll):
                 self.assertLessEqual(functions, imports.get(dll, set()))
 
-    def test_its_icon_is_the_projects_own(self):
-        resources = self.image.resources()
-        group = resources.get((RT_GROUP_ICON, "MAINICON"))
-        self.assertIsNotNone(group, "no icon group MAINICON")
-        icon_file = read_file(ICON)
-        # Both start with the same count; an image's entry in the group carries its
-        # resource number where the file has its offset.
-        self.assertEqual(group[:6], icon_file[:6])
-        count = int.from_bytes(icon_file[4:6], "little")
-        self.assertGreater(count, 0)
-        for i in range(count):
-            in_group = group[6 + 14 * i:6 + 14 * (i + 1)]
-            in_file = icon_file[6 + 16 * i:6 + 16 * (i + 1)]
-            with self.subTest(image=i):
-                self.assertEqual(in_group[:12], in_file[:12])
-                size = int.from_bytes(in_file[8:12], "little")
-                offset = int.from_bytes(in_file[12:16], "little")
-                number = int.from_bytes(in_group[12:14], "little")
-                self.assertEqual(resources.get((RT_ICON, number)),
-                                 icon_file[offset:offset + size])
+    def test_its_icon_is_the_one_chosen(self):
+        self.assert_icon_is(self.image, configured(PRODUCT_BUILD, "KORVANTEL_ICON") or PROJECT_ICON)
+
+    def test_its_version_information_is_the_one_chosen(self):
+        version = configured(PRODUCT_BUILD, "KORVANTEL_VERSION") or ".".join(
+            (configured(PRODUCT_BUILD, "CMAKE_PROJECT_VERSION").split(".") + ["0"] * 4)[:4])
+        texts = version_texts(
+            version, configured(PRODUCT_BUILD, "KORVANTEL_PRODUCT_NAME") or "korvantel",
+            configured(PRODUCT_BUILD, "KORVANTEL_COMPANY"),
+            configured(PRODUCT_BUILD, "KORVANTEL_DESCRIPTION") or "korvantel launcher",
+            configured(PRODUCT_BUILD, "KORVANTEL_COPYRIGHT"))
+        self.assert_version_information_is(self.image, version, texts, "korvantel-launcher.exe")
 
     def test_its_manifest_asks_for_the_invokers_rights_and_common_controls_6(self):
         manifest = self.image.resources().get((RT_MANIFEST, 1))

@@ -1,10 +1,10 @@
-#include "launcher/windows_executable.h"
+#include "packaging/windows_executable.h"
 
 #include <algorithm>
 
 #include "zip/little_endian.h"
 
-namespace launcher {
+namespace packaging {
 
 namespace {
 
@@ -38,4 +38,4 @@ std::optional<std::uint16_t> MachineOfWindowsExecutable(std::span<const std::uin
   return zip::LoadU16(image, pe + 4);
 }
 
-}  // namespace launcher
+}  // namespace packaging

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-namespace launcher {
+namespace packaging {
 
 struct WindowsMachine {
   std::string_view name;
@@ -24,4 +24,4 @@ std::optional<WindowsMachine> WindowsMachineCoded(std::uint16_t code);
 // MZ header and, where it points, a PE signature.
 std::optional<std::uint16_t> MachineOfWindowsExecutable(std::span<const std::uint8_t> image);
 
-}  // namespace launcher
+}  // namespace packaging

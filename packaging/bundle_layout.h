@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-namespace demo {
+namespace packaging {
 
 struct BundleScale {
   int libraries;                  // at most 13
@@ -31,4 +31,4 @@ inline constexpr BundleScale kSmallScale = {2, 4 * 1024, 8 * 1024, 5, 2 * 1024, 
 void WriteBundle(const std::string& application, const std::string& output,
                  const BundleScale& scale);
 
-}  // namespace demo
+}  // namespace packaging

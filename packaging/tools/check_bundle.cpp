@@ -6,16 +6,16 @@
 #include <optional>
 #include <string>
 
-#include "launcher/bundle_check.h"
+#include "packaging/bundle_check.h"
 
 int main(int argc, char** argv) {
-  std::optional<launcher::WindowsMachine> machine;
-  if (argc == 3) machine = launcher::WindowsMachineNamed(argv[2]);
+  std::optional<packaging::WindowsMachine> machine;
+  if (argc == 3) machine = packaging::WindowsMachineNamed(argv[2]);
   if ((argc != 2 && argc != 3) || (argc == 3 && !machine)) {
     std::cerr << "usage: check_bundle BUNDLE [i386|x86-64]\n";
     return 2;
   }
-  const launcher::BundleCheck check = launcher::CheckBundle(argv[1], machine);
+  const packaging::BundleCheck check = packaging::CheckBundle(argv[1], machine);
   if (!check.faults.empty()) {
     std::cerr << "The bundle " << argv[1] << " cannot be built into the launcher:\n";
     for (const std::string& fault : check.faults) std::cerr << "  " << fault << '\n';

@@ -1,4 +1,4 @@
-#include "launcher/bundle_check.h"
+#include "packaging/bundle_check.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,7 +15,7 @@
 #include "zip/records.h"
 #include "zip/zip_error.h"
 
-namespace launcher {
+namespace packaging {
 
 namespace {
 
@@ -168,8 +168,8 @@ BundleCheck CheckBundle(const std::string& bundle, std::optional<WindowsMachine>
         CheckNestedArchive(*kept[kDictionaryArchive], nested_name(kDictionaryArchive), faults);
     if (dictionary) {
       try {
-        RequireFlatDictionary(*dictionary, nested_name(kDictionaryArchive));
-      } catch (const ELaunchError& failure) {
+        launcher::RequireFlatDictionary(*dictionary, nested_name(kDictionaryArchive));
+      } catch (const launcher::ELaunchError& failure) {
         faults.push_back(failure.Message());
       }
     }
@@ -185,4 +185,4 @@ BundleCheck CheckBundle(const std::string& bundle, std::optional<WindowsMachine>
   return check;
 }
 
-}  // namespace launcher
+}  // namespace packaging

@@ -1,4 +1,4 @@
-#include "launcher/windows_executable.h"
+#include "packaging/windows_executable.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace launcher {
+namespace packaging {
 namespace {
 
 // The MZ header with the PE header's offset in its last field, then `tail`.
@@ -57,4 +57,4 @@ TEST(WindowsExecutableTest, MachinesAreKnownByNameAndCode) {
 }
 
 }  // namespace
-}  // namespace launcher
+}  // namespace packaging

@@ -1,10 +1,10 @@
-#include "demo/bundle_layout.h"
+#include "packaging/bundle_layout.h"
 
 #include <memory>
 #include <utility>
 #include <vector>
 
-#include "demo/payload.h"
+#include "packaging/payload.h"
 #include "platform/datetime.h"
 #include "platform/exception.h"
 #include "platform/file_stream.h"
@@ -12,7 +12,7 @@
 #include "platform/native.h"
 #include "zip/zipper.h"
 
-namespace demo {
+namespace packaging {
 
 namespace {
 
@@ -111,4 +111,4 @@ void WriteBundle(const std::string& application, const std::string& output,
   platform::DeleteFileEntry(dictionary, platform::Encoding::kSystemCodePage);
 }
 
-}  // namespace demo
+}  // namespace packaging

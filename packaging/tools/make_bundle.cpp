@@ -1,19 +1,18 @@
 // make_bundle demo|full|small APPLICATION OUTPUT: writes a bundle-shaped archive around
 // APPLICATION, at the scale named.
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
-#include "demo/bundle_layout.h"
+#include "packaging/bundle_layout.h"
 #include "platform/exception.h"
 
 namespace {
 
-constexpr std::pair<std::string_view, const demo::BundleScale*> kScales[] = {
-    {"demo", &demo::kDemoScale}, {"full", &demo::kFullScale}, {"small", &demo::kSmallScale}};
+constexpr std::pair<std::string_view, const packaging::BundleScale*> kScales[] = {
+    {"demo", &packaging::kDemoScale}, {"full", &packaging::kFullScale}, {"small", &packaging::kSmallScale}};
 
-const demo::BundleScale* ScaleNamed(std::string_view name) {
+const packaging::BundleScale* ScaleNamed(std::string_view name) {
   for (const auto& [known, scale] : kScales) {
     if (known == name) return scale;
   }
@@ -23,13 +22,13 @@ const demo::BundleScale* ScaleNamed(std::string_view name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const demo::BundleScale* scale = argc == 4 ? ScaleNamed(argv[1]) : nullptr;
+  const packaging::BundleScale* scale = argc == 4 ? ScaleNamed(argv[1]) : nullptr;
   if (scale == nullptr) {
     std::fprintf(stderr, "usage: make_bundle demo|full|small APPLICATION OUTPUT\n");
     return 2;
   }
   try {
-    demo::WriteBundle(argv[2], argv[3], *scale);
+    packaging::WriteBundle(argv[2], argv[3], *scale);
   } catch (const platform::Exception& e) {
     std::fprintf(stderr, "make_bundle: %s: %s\n", e.ClassName().c_str(), e.what());
     return 1;

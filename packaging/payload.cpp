@@ -1,10 +1,10 @@
-#include "demo/payload.h"
+#include "packaging/payload.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
 
-namespace demo {
+namespace packaging {
 
 namespace {
 
@@ -67,4 +67,4 @@ std::vector<std::uint8_t> TextPayload(std::string_view seed, std::size_t size) {
   return {text.begin(), text.end()};
 }
 
-}  // namespace demo
+}  // namespace packaging

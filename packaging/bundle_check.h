@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "launcher/windows_executable.h"
+#include "packaging/windows_executable.h"
 
-namespace launcher {
+namespace packaging {
 
 struct BundleCheck {
   // One message per fault, each naming the bundle and the entry; empty for a usable bundle.
@@ -23,8 +23,8 @@ struct BundleCheck {
 //   archive comment, no encryption, safe names), and every entry of the three expands, stored or
 //   deflated, to its recorded size and CRC-32;
 // - "korvantel.exe", "Yap.zip" and "vevivur.zip" lie at the bundle's root;
-// - "vevivur.zip" is flat, as RequireFlatDictionary has it;
+// - "vevivur.zip" is flat, as launcher::RequireFlatDictionary has it;
 // - for a Windows product (`machine`), "korvantel.exe" is a Windows executable for that machine.
 BundleCheck CheckBundle(const std::string& bundle, std::optional<WindowsMachine> machine);
 
-}  // namespace launcher
+}  // namespace packaging
