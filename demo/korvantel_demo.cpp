@@ -7,8 +7,10 @@
 // normal work: "exit=N", "crash", "idle" (touch nothing), "subfolder" (in the dictionary),
 // "huge" (a dictionary file too large for a zip archive), "link=TARGET" (a link to a folder,
 // in the installation folder), "dictionary-link=TARGET" (a link to a file, in the
-// dictionary), "sleep=MS" (wait that long before the work) and "edit=TEXT" (the dictionary
-// entry it adds says TEXT, so that a test tells the edits of its runs apart).
+// dictionary), "sleep=MS" (wait that long before the work), "edit=TEXT" (the dictionary
+// entry it adds says TEXT, so that a test tells the edits of its runs apart), "mark=NAME"
+// (a file NAME in its current folder, however that folder is spelt) and "unspellable" (a
+// dictionary file named "słowo.txt", which Western code pages cannot spell).
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -122,6 +124,10 @@ int main(int argc, char** argv) {
       fs::create_directory_symlink(action.substr(5), folder / "enllac");
     } else if (action.rfind("sleep=", 0) == 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(action.c_str() + 6)));
+    } else if (action == "unspellable") {
+      std::ofstream(folder / "vevivur" / fs::path(u8"s\u0142owo.txt")) << "paraula\n";
+    } else if (action.rfind("mark=", 0) == 0) {
+      std::ofstream(action.substr(5)) << "here\n";
     } else if (action.rfind("edit=", 0) == 0) {
       edit = action.substr(5);
     } else if (action.rfind("dictionary-link=", 0) == 0) {

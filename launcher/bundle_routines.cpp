@@ -3,7 +3,6 @@
 #include <memory>
 #include <vector>
 
-#include "launcher/text_encoding.h"
 #include "platform/exception.h"
 #include "platform/file_stream.h"
 #include "platform/native.h"
@@ -16,69 +15,85 @@ namespace launcher {
 
 namespace {
 
-[[noreturn]] void FailToCreate(const std::string& archive) {
-  throw platform::EFCreateError(platform::Format(platform::kUnableToCreateFile, archive.c_str()));
+[[noreturn]] void FailToCreate(const platform::Path& archive) {
+  throw platform::EFCreateError(
+      platform::Format(platform::kUnableToCreateFile, archive.Utf8().c_str()));
 }
 
 }  // namespace
 
 void SaveResourceToFile(const resources::ResourceRegistry& registry,
-                        const std::string& resource_name, const std::string& file_name) {
+                        const std::string& resource_name, const platform::Path& file_name) {
   const resources::Resource* resource = registry.Find(resource_name);
   if (resource == nullptr) throw resources::EResNotFound(resource_name);
   platform::TFileStream file(file_name, platform::FileMode::kCreate);
   file.WriteBuffer(resource->Value().data(), resource->Value().size());
 }
 
-void ExtractArchive(const std::string& archive_utf8, const std::string& target_utf8,
+void ExtractArchive(const platform::Path& archive, const platform::Path& target,
                     std::int32_t mode) {
-  if (target_utf8.empty()) throw platform::EInOutError(platform::kCannotCreateEmptyDirectory);
+  if (target.Empty()) throw platform::EInOutError(platform::kCannotCreateEmptyDirectory);
   zip::OutputNameOverride.clear();
-  std::string working = target_utf8;
-  if (mode != 0) zip::OutputNameOverride = ToSystemCodePage(platform::ExtractFileName(working));
+  platform::Path working = target;
+  // The one output name is a stored name's stand-in: in the code page, as those are.
+  if (mode != 0) {
+    const std::optional<std::string> name = platform::CodePageText(working.Name());
+    if (!name) {
+      throw platform::EConvertError(
+          platform::Format(platform::kNotInCodePage, target.Utf8().c_str()));
+    }
+    zip::OutputNameOverride = *name;
+  }
   // Only a backslash counts as the final separator here, so "dir/" becomes "dir/\".
-  if (zip::OutputNameOverride.empty() && working.back() != '\\') working += '\\';
+  if (zip::OutputNameOverride.empty() && working.Utf8().back() != '\\') working += "\\";
   zip::TUnZipper reader;
-  reader.SetFileName(ToSystemCodePage(archive_utf8));
-  reader.SetOutputFolder(ToSystemCodePage(platform::ExtractFilePath(working)));
+  reader.SetFileName(archive);
+  reader.SetOutputFolder(working.Folder());
   reader.ExtractAll();
 }
 
-FolderPack::FolderPack(const std::string& folder_utf8) {
-  const std::string folder = ToSystemCodePage(folder_utf8);
+FolderPack::FolderPack(const platform::Path& folder) {
   // The writer's own search for a disk file passes over system files: those few go in as
   // streams, opened here, with their modification time.
   constexpr std::uint32_t kNotAPlainFile =
       platform::kAttrDirectory | platform::kAttrSymLink | platform::kAttrVolumeId;
-  for (const platform::FileInfo& found :
-       platform::ListFolder(folder + "*", platform::Encoding::kSystemCodePage)) {
+  for (const platform::FileInfo& found : platform::ListFolder(folder + "*")) {
     // Only the files themselves: a subfolder's content or a link's target is not the user's.
     if ((found.attributes & kNotAPlainFile) != 0) continue;
+    const platform::Path file = folder + found.name;
+    // The archive stores names in the code page: a name it cannot spell is never stored under
+    // "?" in its place.
+    const std::optional<std::string> name = platform::CodePageText(found.name);
+    if (!name) {
+      throw platform::EConvertError(
+          platform::Format("The file \"%s\" has a name that the system code page cannot spell, "
+                           "so it cannot be saved in an archive; rename it",
+                           file.Utf8().c_str()));
+    }
     if ((found.attributes & platform::kAttrSystem) != 0) {
-      system_files_.push_back(std::make_unique<platform::TFileStream>(
-          folder + found.name, platform::FileMode::kOpenRead));
-      writer_.Entries().AddStream(*system_files_.back(), found.name).SetDateTime(found.last_write);
+      system_files_.push_back(
+          std::make_unique<platform::TFileStream>(file, platform::FileMode::kOpenRead));
+      writer_.Entries().AddStream(*system_files_.back(), *name).SetDateTime(found.last_write);
       continue;
     }
     // Opened by the writer one at a time, so that no limit on open files bounds a dictionary;
     // each keeps its modification time.
-    writer_.Entries().AddDiskFile(folder + found.name).SetArchiveFileName(found.name);
+    writer_.Entries().AddDiskFile(file).SetArchiveFileName(*name);
   }
 }
 
 void FolderPack::WriteTo(platform::TemporaryFile& archive) {
   archive.Close();  // the writer opens it again by name
-  writer_.SetFileName(archive.Path());
+  writer_.SetFileName(archive.OwnPath());
   writer_.WriteArchive();
 }
 
-void PackFolder(const std::string& folder_utf8, const std::string& archive_utf8) {
-  FolderPack pack(folder_utf8);
+void PackFolder(const platform::Path& folder, const platform::Path& archive) {
+  FolderPack pack(folder);
   if (pack.Empty()) return;
   // The new archive goes beside the old one and replaces it in one step once complete, so a
   // failure never costs the user the dictionary they had.
-  const std::string archive = ToSystemCodePage(archive_utf8);
-  platform::TemporaryFile partial(archive, platform::Encoding::kSystemCodePage);
+  platform::TemporaryFile partial(archive);
   if (!partial.IsOpen()) FailToCreate(archive);
   pack.WriteTo(partial);
   if (!partial.ReplaceTarget()) FailToCreate(archive);

@@ -3,10 +3,10 @@
 #include <unordered_map>
 
 #include "launcher/launch_error.h"
-#include "launcher/text_encoding.h"
 #include "platform/ascii_case.h"
 #include "platform/file_stream.h"
 #include "platform/memory_stream.h"
+#include "zip/zip_error.h"
 
 namespace launcher {
 
@@ -18,7 +18,7 @@ void RequireFlatDictionary(const std::vector<zip::ArchiveMember>& members,
         throw ELaunchError(platform::Format(
             "The dictionary \"%s\" holds \"%s\", which is not a plain file at its root: a "
             "dictionary holds plain files only, and the rest would be lost when it is saved",
-            archive_name.c_str(), name->c_str()));
+            archive_name.c_str(), zip::EntryNameText(*name).c_str()));
       }
     }
   }
@@ -31,30 +31,30 @@ void RequireFlatDictionary(const std::vector<zip::ArchiveMember>& members,
       throw ELaunchError(platform::Format(
           "The dictionary \"%s\" holds \"%s\" and \"%s\", which are one file here: one of them "
           "would be lost when it is saved",
-          archive_name.c_str(), file->second->c_str(), member.local_name.c_str()));
+          archive_name.c_str(), zip::EntryNameText(*file->second).c_str(),
+          zip::EntryNameText(member.local_name).c_str()));
     }
   }
 }
 
-void RequireFlatDictionary(const std::string& archive) {
+void RequireFlatDictionary(const platform::Path& archive) {
   platform::TFileStream stream(archive, platform::FileMode::kOpenRead);
-  RequireFlatDictionary(zip::ReadArchiveMembers(stream, archive), archive);
+  RequireFlatDictionary(zip::ReadArchiveMembers(stream, archive.Utf8()), archive.Utf8());
 }
 
-FileIdentity BringInDictionary(const std::string& user_archive, const std::string& installed) {
-  const std::string source = ToSystemCodePage(user_archive);
+FileIdentity BringInDictionary(const platform::Path& user_archive,
+                               const platform::Path& installed) {
   platform::TMemoryStream bytes;
   platform::TDateTime modified = 0;
   {
-    platform::TFileStream file(source, platform::FileMode::kOpenRead);
+    platform::TFileStream file(user_archive, platform::FileMode::kOpenRead);
     bytes.CopyFrom(file, 0);
-    const std::optional<platform::FileInfo> info =
-        platform::QueryFile(source, platform::Encoding::kSystemCodePage);
+    const std::optional<platform::FileInfo> info = platform::QueryFile(user_archive);
     if (info) modified = info->last_write;
   }
   // Refused before it is copied or the application sees it: the user's file stays as it is.
-  RequireFlatDictionary(zip::ReadArchiveMembers(bytes, source), source);
-  platform::TFileStream copy(ToSystemCodePage(installed), platform::FileMode::kCreate);
+  RequireFlatDictionary(zip::ReadArchiveMembers(bytes, user_archive.Utf8()), user_archive.Utf8());
+  platform::TFileStream copy(installed, platform::FileMode::kCreate);
   copy.WriteBuffer(bytes.Bytes().data(), bytes.Bytes().size());
   return IdentityOf(bytes.Bytes(), modified);
 }

@@ -18,14 +18,14 @@ namespace launcher {
 void RequireFlatDictionary(const std::vector<zip::ArchiveMember>& members,
                            const std::string& archive_name);
 
-// The same for the archive file at `archive` (system code page), and whatever the zip reader
-// raises for an archive it refuses.
-void RequireFlatDictionary(const std::string& archive);
+// The same for the archive file at `archive`, and whatever the zip reader raises for an
+// archive it refuses.
+void RequireFlatDictionary(const platform::Path& archive);
 
-// Brings the user's dictionary archive `user_archive` into the installation as `installed`
-// (both UTF-8): reads it once, refuses it as RequireFlatDictionary does, and writes the very
-// bytes it checked. Gives the identity of what it read, by which the save later tells whether
-// another program has changed the user's archive meanwhile.
-FileIdentity BringInDictionary(const std::string& user_archive, const std::string& installed);
+// Brings the user's dictionary archive `user_archive` into the installation as `installed`:
+// reads it once, refuses it as RequireFlatDictionary does, and writes the very bytes it
+// checked. Gives the identity of what it read, by which the save later tells whether another
+// program has changed the user's archive meanwhile.
+FileIdentity BringInDictionary(const platform::Path& user_archive, const platform::Path& installed);
 
 }  // namespace launcher

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "launcher/text_encoding.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "zip/crc32.h"
@@ -25,12 +24,10 @@ FileIdentity IdentityOf(std::span<const std::uint8_t> bytes, platform::TDateTime
   return {static_cast<std::int64_t>(bytes.size()), Milliseconds(modified), zip::Crc32Of(bytes)};
 }
 
-std::optional<FileIdentity> CurrentIdentity(const std::string& path) {
-  const std::string system_path = ToSystemCodePage(path);
-  if (!platform::FileIsPresent(system_path)) return std::nullopt;
-  platform::TFileStream file(system_path, platform::FileMode::kOpenRead);
-  const std::optional<platform::FileInfo> info =
-      platform::QueryFile(system_path, platform::Encoding::kSystemCodePage);
+std::optional<FileIdentity> CurrentIdentity(const platform::Path& path) {
+  if (!platform::FileIsPresent(path)) return std::nullopt;
+  platform::TFileStream file(path, platform::FileMode::kOpenRead);
+  const std::optional<platform::FileInfo> info = platform::QueryFile(path);
   FileIdentity identity;
   identity.modified = Milliseconds(info ? info->last_write : 0);
   std::vector<std::uint8_t> chunk(kReadSize);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/datetime.h"
+#include "platform/path.h"
 
 namespace launcher {
 
@@ -26,8 +27,8 @@ struct FileIdentity {
 
 FileIdentity IdentityOf(std::span<const std::uint8_t> bytes, platform::TDateTime modified);
 
-// The identity of the file at `path` (UTF-8) as it is now, read whole; nothing when no file is
-// there. Raises EFOpenError or EReadError when it cannot be read.
-std::optional<FileIdentity> CurrentIdentity(const std::string& path);
+// The identity of the file at `path` as it is now, read whole; nothing when no file is there.
+// Raises EFOpenError or EReadError when it cannot be read.
+std::optional<FileIdentity> CurrentIdentity(const platform::Path& path);
 
 }  // namespace launcher

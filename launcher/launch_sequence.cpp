@@ -10,7 +10,6 @@
 #include "launcher/progress_record.h"
 #include "launcher/save_check.h"
 #include "launcher/session_save.h"
-#include "launcher/text_encoding.h"
 #include "platform/command_line.h"
 #include "platform/copy_file.h"
 #include "platform/files.h"
@@ -41,72 +40,73 @@ constexpr char kLinkInPlace[] =
 // could not be saved anywhere else: then it stays, for the next start to save.
 class Installation {
  public:
-  explicit Installation(std::string dir_utf8) : dir_utf8_(std::move(dir_utf8)) {}
+  explicit Installation(platform::Path dir) : dir_(std::move(dir)) {}
   Installation(const Installation&) = delete;
   Installation& operator=(const Installation&) = delete;
   ~Installation() {
-    if (!keep_) platform::RemoveFolderTree(dir_utf8_, false);
+    if (!keep_) platform::RemoveFolderTree(dir_, false);
   }
 
   void Keep(bool keep) { keep_ = keep; }
 
  private:
-  std::string dir_utf8_;
+  platform::Path dir_;
   bool keep_ = false;
 };
 
-std::string WithoutTrailingDelimiters(std::string path) {
-  while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.pop_back();
-  return path;
-}
-
-void RequireNoLinkAt(const std::string& install_dir) {
-  const std::string folder = WithoutTrailingDelimiters(install_dir);
-  const std::optional<platform::FileInfo> found =
-      platform::QueryFile(folder, platform::Encoding::kSystemCodePage);
+void RequireNoLinkAt(const platform::Path& install_dir) {
+  const platform::Path folder = install_dir.WithoutTrailingDelimiters();
+  const std::optional<platform::FileInfo> found = platform::QueryFile(folder);
   if (found && (found->attributes & platform::kAttrSymLink) != 0) {
-    throw ELaunchError(platform::Format(kLinkInPlace, folder.c_str()));
+    throw ELaunchError(platform::Format(kLinkInPlace, folder.Utf8().c_str()));
   }
 }
 
 // The application and its run time, from the bundle.
-void Install(const resources::ResourceRegistry& registry, const std::string& install_dir,
-             const std::string& install_dir_utf8) {
-  platform::MakeFolderChain(install_dir_utf8);
+void Install(const resources::ResourceRegistry& registry, const platform::Path& install_dir) {
+  platform::MakeFolderChain(install_dir);
   SaveResourceToFile(registry, resources::kBundleResourceName, install_dir + kBundleArchive);
-  ExtractArchive(install_dir_utf8 + "\\" + kBundleArchive, install_dir_utf8, kFolderMode);
-  platform::RemoveFile(install_dir_utf8 + kBundleArchive);
-  ExtractArchive(install_dir_utf8 + "\\" + kRuntimeArchive, install_dir_utf8, kFolderMode);
-  platform::RemoveFile(install_dir_utf8 + "\\" + kRuntimeArchive);
+  ExtractArchive(install_dir + "\\" + kBundleArchive, install_dir, kFolderMode);
+  platform::RemoveFile(install_dir + kBundleArchive);
+  ExtractArchive(install_dir + "\\" + kRuntimeArchive, install_dir, kFolderMode);
+  platform::RemoveFile(install_dir + "\\" + kRuntimeArchive);
 }
 
 // The user's files brought in; gives the record of the session they begin, with what the
 // user's files were.
-ProgressRecord BringIn(const std::string& launcher_dir, const std::string& install_dir,
-                       const std::string& install_dir_utf8) {
+ProgressRecord BringIn(const platform::Path& launcher_dir, const platform::Path& install_dir) {
   ProgressRecord record;
   record.launcher_dir = launcher_dir;
   record.program = CurrentIdentity(launcher_dir + kProgram);
-  if (platform::FileIsPresent(launcher_dir + kDictionaryArchive, platform::Encoding::kUtf8)) {
+  if (platform::FileIsPresent(launcher_dir + kDictionaryArchive)) {
     record.dictionary =
-        BringInDictionary(launcher_dir + kDictionaryArchive, install_dir_utf8 + kDictionaryArchive);
+        BringInDictionary(launcher_dir + kDictionaryArchive, install_dir + kDictionaryArchive);
   } else {
     RequireFlatDictionary(install_dir + kDictionaryArchive);
   }
-  ExtractArchive(install_dir_utf8 + "\\" + kDictionaryArchive, install_dir_utf8 + kDictionaryFolder,
+  ExtractArchive(install_dir + "\\" + kDictionaryArchive, install_dir + kDictionaryFolder,
                  kFolderMode);
-  if (platform::FileIsPresent(launcher_dir + kTable, platform::Encoding::kUtf8)) {
-    platform::CopyFileContents(launcher_dir + kTable, install_dir_utf8 + kTable,
+  if (platform::FileIsPresent(launcher_dir + kTable)) {
+    platform::CopyFileContents(launcher_dir + kTable, install_dir + kTable,
                                platform::kCopyOverwrite);
   }
   return record;
 }
 
-void RunApplication(const std::string& install_dir, const std::string& first_argument,
-                    platform::ProcessStartHandler on_started) {
+// The application takes its paths in the system code page: where the folders' names are
+// beyond it (a letter the code page lacks, a path longer than such a program takes), it is
+// started from their short forms, the same folders by names it can use.
+void RunApplication(const platform::Path& install_dir, const platform::Path& launcher_dir,
+                    const std::string& first_argument, platform::ProcessStartHandler on_started) {
+  const platform::Path application = install_dir + kApplication;
   platform::TProcess process;
   process.Parameters.push_back(first_argument);
-  process.Executable = "\"" + install_dir + kApplication + "\"";
+  process.Executable =
+      "\"" + platform::PathForCodePagePrograms(application).value_or(application).Utf8() + "\"";
+  if (const std::optional<platform::Path> folder = platform::PathForCodePagePrograms(launcher_dir);
+      folder && *folder != launcher_dir) {
+    process.CurrentDirectory = *folder;
+  }
   auto options = process.Options();
   options.insert(platform::ProcessOption::kWaitOnExit);
   process.SetOptions(options);
@@ -114,40 +114,36 @@ void RunApplication(const std::string& install_dir, const std::string& first_arg
   process.Launch();
 }
 
-// `launcher_dir` is UTF-8, `install_dir` in the system code page (`install_dir_utf8` is the
-// same folder); each path is formed as a plain concatenation and converted whole where an
-// operation wants the other encoding.
-void InstallRunAndSave(const resources::ResourceRegistry& registry, const std::string& launcher_dir,
-                       const std::string& install_dir, const std::string& install_dir_utf8) {
-  // Asked before anything runs: a user file that cannot be looked for must stop the run before
-  // the application has worked on it, not after.
-  ToSystemCodePage(launcher_dir);
+// Every path is a plain concatenation of one of the two folders and a literal.
+void InstallRunAndSave(const resources::ResourceRegistry& registry,
+                       const platform::Path& launcher_dir, const platform::Path& install_dir) {
   RequireNoLinkAt(install_dir);
-  ReclaimLeftover(install_dir_utf8, launcher_dir);
+  ReclaimLeftover(install_dir, launcher_dir);
   RequireSavable(launcher_dir);
 
-  Installation installation(install_dir_utf8);
+  Installation installation(install_dir);
   const std::string first_argument = platform::ArgumentAt(1);
-  Install(registry, install_dir, install_dir_utf8);
-  ProgressRecord record = BringIn(launcher_dir, install_dir, install_dir_utf8);
-  WriteProgressRecord(install_dir_utf8, record);
+  Install(registry, install_dir);
+  ProgressRecord record = BringIn(launcher_dir, install_dir);
+  WriteProgressRecord(install_dir, record);
 
   // Recorded before the application can do anything, so that a run killed from now on leaves
   // a record that says which session's work the installation holds.
-  RunApplication(install_dir, first_argument, [&](const platform::ProcessIdentity& started) {
-    record.progress = Progress::kRunning;
-    record.application = started;
-    WriteProgressRecord(install_dir_utf8, record);
-  });
+  RunApplication(install_dir, launcher_dir, first_argument,
+                 [&](const platform::ProcessIdentity& started) {
+                   record.progress = Progress::kRunning;
+                   record.application = started;
+                   WriteProgressRecord(install_dir, record);
+                 });
   installation.Keep(true);
 
-  const SaveOutcome saved = SaveSession(
-      {install_dir_utf8, launcher_dir, record.dictionary, record.program}, launcher_dir);
+  const SaveOutcome saved =
+      SaveSession({install_dir, launcher_dir, record.dictionary, record.program}, launcher_dir);
   if (!saved.kept_in_installation) {
     installation.Keep(false);
     record.progress = Progress::kSaved;
     try {
-      WriteProgressRecord(install_dir_utf8, record);
+      WriteProgressRecord(install_dir, record);
     } catch (const platform::Exception&) {
       // A record left at "running" only makes a next start save the same work again.
     }
@@ -161,21 +157,20 @@ void InstallRunAndSave(const resources::ResourceRegistry& registry, const std::s
 
 void LaunchSequence(const resources::ResourceRegistry& registry) {
   // Formed before anything can fail, so the clean-up never meets a partial folder name.
-  const std::string temp_folder = platform::TempFolder();
-  const std::string launcher_dir = platform::CurrentFolder() + "\\";
-  const std::string install_dir = temp_folder + "\\" + kInstallFolder + "\\";
+  const platform::Path temp_folder = platform::TempFolder();
+  const platform::Path launcher_dir = platform::CurrentFolder() + "\\";
+  const platform::Path install_dir = temp_folder + "\\" + kInstallFolder + "\\";
   // Taken before the installation is looked at; a launcher that cannot have it stops at once
   // and, as the installation is not its own, leaves it alone. The lock lies beside the
   // installation, in a temporary folder that may not exist yet.
-  if (!temp_folder.empty()) platform::MakeFolderChain(ToUtf8(temp_folder));
-  const platform::InstanceLock lock(temp_folder + "\\" + kInstallFolder + ".lock",
-                                    platform::Encoding::kSystemCodePage);
+  if (!temp_folder.Empty()) platform::MakeFolderChain(temp_folder);
+  const platform::InstanceLock lock(temp_folder + "\\" + kInstallFolder + ".lock");
   if (lock.Result() != platform::InstanceLock::Outcome::kHeld) {
-    const std::string folder = WithoutTrailingDelimiters(install_dir);
+    const std::string folder = install_dir.WithoutTrailingDelimiters().Utf8();
     const bool in_use = lock.Result() == platform::InstanceLock::Outcome::kHeldElsewhere;
     throw ELaunchError(platform::Format(in_use ? kInUse : kCannotLock, folder.c_str()));
   }
-  InstallRunAndSave(registry, launcher_dir, install_dir, ToUtf8(install_dir));
+  InstallRunAndSave(registry, launcher_dir, install_dir);
 }
 
 }  // namespace launcher

@@ -13,27 +13,22 @@ namespace launcher {
 
 namespace {
 
-std::string WithoutTrailingDelimiter(const std::string& folder) {
-  return folder.substr(0, folder.size() - 1);
-}
-
 // The first entry the folder still holds, depth first; the folder itself when it is empty.
-std::string FirstEntryLeftIn(const std::string& folder) {
-  for (const platform::FileInfo& entry :
-       platform::ListFolder(folder + "*", platform::Encoding::kUtf8)) {
-    if (entry.name == "." || entry.name == "..") continue;
+platform::Path FirstEntryLeftIn(const platform::Path& folder) {
+  for (const platform::FileInfo& entry : platform::ListFolder(folder + "*")) {
+    if (entry.name == platform::Path(".") || entry.name == platform::Path("..")) continue;
     const bool is_folder = (entry.attributes & platform::kAttrDirectory) != 0 &&
                            (entry.attributes & platform::kAttrSymLink) == 0;
     return is_folder ? FirstEntryLeftIn(folder + entry.name + "\\") : folder + entry.name;
   }
-  return WithoutTrailingDelimiter(folder);
+  return folder.WithoutTrailingDelimiters();
 }
 
 }  // namespace
 
-void ReclaimLeftover(const std::string& install_dir, const std::string& launcher_dir) {
-  const std::string folder = WithoutTrailingDelimiter(install_dir);
-  if (!platform::QueryFile(folder, platform::Encoding::kUtf8)) return;
+void ReclaimLeftover(const platform::Path& install_dir, const platform::Path& launcher_dir) {
+  const platform::Path folder = install_dir.WithoutTrailingDelimiters();
+  if (!platform::QueryFile(folder)) return;
 
   std::optional<SaveOutcome> saved;
   const std::optional<ProgressRecord> record = ReadProgressRecord(install_dir);
@@ -42,7 +37,7 @@ void ReclaimLeftover(const std::string& install_dir, const std::string& launcher
       throw ELaunchError(platform::Format(
           "The application of an earlier start is still running (process %u) from \"%s\"; "
           "close it, then start the launcher again",
-          static_cast<unsigned>(record->application->id), folder.c_str()));
+          static_cast<unsigned>(record->application->id), folder.Utf8().c_str()));
     }
     saved =
         SaveSession({install_dir, record->launcher_dir, record->dictionary, record->program, true},
@@ -57,7 +52,7 @@ void ReclaimLeftover(const std::string& install_dir, const std::string& launcher
         "The installation folder \"%s\" is left from an earlier start and cannot be removed: "
         "another program still uses \"%s\". Close it (or restart Windows), then start the "
         "launcher again",
-        folder.c_str(), FirstEntryLeftIn(install_dir).c_str()));
+        folder.Utf8().c_str(), FirstEntryLeftIn(install_dir).Utf8().c_str()));
   }
   if (saved && !saved->in_place) {
     throw ELaunchError("An earlier start was cut short; its work is saved, but not in place. " +

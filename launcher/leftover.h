@@ -4,15 +4,15 @@
 // it; then the leftover goes, and the run installs afresh.
 #pragma once
 
-#include <string>
+#include "platform/path.h"
 
 namespace launcher {
 
 // Saves and removes what the earlier run left in `install_dir`; `launcher_dir` takes copies of
-// that session's work that cannot go beside the earlier run's files. Both UTF-8, ending with a
-// delimiter. Raises ELaunchError, before anything of this run's user is touched, when that
-// session's application is still running, when its work cannot be saved or the leftover cannot
-// be removed; and when its work went into copies, after saying where.
-void ReclaimLeftover(const std::string& install_dir, const std::string& launcher_dir);
+// that session's work that cannot go beside the earlier run's files. Both end with a delimiter.
+// Raises ELaunchError, before anything of this run's user is touched, when that session's
+// application is still running, when its work cannot be saved or the leftover cannot be removed;
+// and when its work went into copies, after saying where.
+void ReclaimLeftover(const platform::Path& install_dir, const platform::Path& launcher_dir);
 
 }  // namespace launcher

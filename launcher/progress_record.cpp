@@ -70,14 +70,16 @@ std::optional<std::optional<FileIdentity>> ParseIdentity(std::string_view text) 
   return std::optional<FileIdentity>(identity);
 }
 
-std::string RecordPath(const std::string& install_dir) { return install_dir + kProgressRecord; }
+platform::Path RecordPath(const platform::Path& install_dir) {
+  return install_dir + kProgressRecord;
+}
 
 }  // namespace
 
 std::string Serialize(const ProgressRecord& record) {
   std::string text(kHeading);
   text += "\nstate=" + std::string(NameOf(record.progress));
-  text += "\nfolder=" + record.launcher_dir;
+  text += "\nfolder=" + record.launcher_dir.Utf8();
   if (record.application) {
     text += "\napplication=" + std::to_string(record.application->id) + " " +
             std::to_string(record.application->start);
@@ -111,7 +113,7 @@ std::optional<ProgressRecord> ParseProgressRecord(std::string_view text) {
   const auto program = ParseIdentity(fields["program"]);
   if (!progress || !dictionary || !program || !fields.contains("folder")) return std::nullopt;
   record.progress = *progress;
-  record.launcher_dir = std::string(fields["folder"]);
+  record.launcher_dir = platform::Path(std::string(fields["folder"]));
   record.dictionary = *dictionary;
   record.program = *program;
   if (fields.contains("application")) {
@@ -125,24 +127,26 @@ std::optional<ProgressRecord> ParseProgressRecord(std::string_view text) {
   return record;
 }
 
-void WriteProgressRecord(const std::string& install_dir, const ProgressRecord& record) {
-  const std::string path = RecordPath(install_dir);
+void WriteProgressRecord(const platform::Path& install_dir, const ProgressRecord& record) {
+  const platform::Path path = RecordPath(install_dir);
   const std::string text = Serialize(record);
-  platform::TemporaryFile written(path, platform::Encoding::kUtf8);
+  platform::TemporaryFile written(path);
   if (!written.IsOpen()) {
-    throw platform::EFCreateError(platform::Format(platform::kUnableToCreateFile, path.c_str()));
+    throw platform::EFCreateError(
+        platform::Format(platform::kUnableToCreateFile, path.Utf8().c_str()));
   }
   if (written.File().Write(text.data(), text.size()).value_or(0) != text.size() ||
       !written.ReplaceTarget()) {
-    throw platform::EWriteError(platform::Format(platform::kUnableToWriteToFile, path.c_str()));
+    throw platform::EWriteError(
+        platform::Format(platform::kUnableToWriteToFile, path.Utf8().c_str()));
   }
 }
 
-std::optional<ProgressRecord> ReadProgressRecord(const std::string& install_dir) {
+std::optional<ProgressRecord> ReadProgressRecord(const platform::Path& install_dir) {
   platform::NativeFile file;
   platform::RetryWhileInUse([&] {
-    file = platform::NativeFile::Open(RecordPath(install_dir), platform::Encoding::kUtf8,
-                                      platform::FileAccess::kRead, platform::FileShare::kDenyWrite);
+    file = platform::NativeFile::Open(RecordPath(install_dir), platform::FileAccess::kRead,
+                                      platform::FileShare::kDenyWrite);
     return file.IsOpen();
   });
   if (!file.IsOpen()) return std::nullopt;

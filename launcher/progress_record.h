@@ -21,7 +21,7 @@ enum class Progress {
 
 struct ProgressRecord {
   Progress progress = Progress::kInstalled;
-  std::string launcher_dir;                              // UTF-8, ending with a delimiter
+  platform::Path launcher_dir;                           // ending with a delimiter
   std::optional<platform::ProcessIdentity> application;  // while kRunning
   // The user's files when the session began; nothing where the user kept none.
   std::optional<FileIdentity> dictionary;
@@ -34,10 +34,10 @@ std::string Serialize(const ProgressRecord& record);
 // Nothing for a text that is not a whole record.
 std::optional<ProgressRecord> ParseProgressRecord(std::string_view text);
 
-// Replaces the record in the installation folder `install_dir` (UTF-8, ending with a
-// delimiter). Raises EFCreateError or EWriteError when it cannot.
-void WriteProgressRecord(const std::string& install_dir, const ProgressRecord& record);
+// Replaces the record in the installation folder `install_dir` (ending with a delimiter).
+// Raises EFCreateError or EWriteError when it cannot.
+void WriteProgressRecord(const platform::Path& install_dir, const ProgressRecord& record);
 // The record there; nothing when there is none or it cannot be read.
-std::optional<ProgressRecord> ReadProgressRecord(const std::string& install_dir);
+std::optional<ProgressRecord> ReadProgressRecord(const platform::Path& install_dir);
 
 }  // namespace launcher

@@ -15,46 +15,41 @@ namespace {
 constexpr char kProbeStem[] = "korvantel-launcher save check";
 constexpr char kProbeExtension[] = ".tmp";
 
-std::string ProbeName() {
+platform::Path ProbeName() {
   std::string name = kProbeStem;
   const std::size_t length = LongestSavedName();
   const std::size_t extension = sizeof kProbeExtension - 1;
   if (name.size() + extension < length) name.append(length - name.size() - extension, '~');
-  return name + kProbeExtension;
+  return platform::Path(name + kProbeExtension);
 }
 
-void RequireNewFileTaken(const std::string& launcher_dir) {
-  const std::string probe = launcher_dir + ProbeName();
-  platform::NativeFile file =
-      platform::NativeFile::Open(probe, platform::Encoding::kUtf8, platform::FileAccess::kCreate,
-                                 platform::FileShare::kExclusive);
+void RequireNewFileTaken(const platform::Path& launcher_dir) {
+  const platform::Path probe = launcher_dir + ProbeName();
+  platform::NativeFile file = platform::NativeFile::Open(probe, platform::FileAccess::kCreate,
+                                                         platform::FileShare::kExclusive);
   const bool taken = file.IsOpen() && file.Close();
-  if (taken) {
-    platform::RetryWhileInUse(
-        [&probe] { return platform::DeleteFileEntry(probe, platform::Encoding::kUtf8); });
-  }
+  if (taken) platform::RetryWhileInUse([&probe] { return platform::DeleteFileEntry(probe); });
   if (!taken) {
     throw ELaunchError(platform::Format(
         "The launcher's folder \"%s\" takes no new file such as \"%s\", so your work could not "
         "be saved there; nothing was run. Start the launcher from a folder you may write to",
-        launcher_dir.c_str(), probe.c_str()));
+        launcher_dir.Utf8().c_str(), probe.Utf8().c_str()));
   }
 }
 
-void RequireWritable(const std::string& path) {
-  const std::optional<platform::FileInfo> info =
-      platform::QueryFile(path, platform::Encoding::kUtf8);
+void RequireWritable(const platform::Path& path) {
+  const std::optional<platform::FileInfo> info = platform::QueryFile(path);
   if (info && (info->attributes & platform::kAttrReadOnly) != 0) {
     throw ELaunchError(platform::Format(
         "\"%s\" is read-only, so your work could not be saved to it; nothing was run. Clear its "
         "read-only mark (in its properties) and start again",
-        path.c_str()));
+        path.Utf8().c_str()));
   }
 }
 
 }  // namespace
 
-void RequireSavable(const std::string& launcher_dir) {
+void RequireSavable(const platform::Path& launcher_dir) {
   RequireNewFileTaken(launcher_dir);
   RequireWritable(launcher_dir + kDictionaryArchive);
   RequireWritable(launcher_dir + kProgram);

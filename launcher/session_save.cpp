@@ -5,7 +5,6 @@
 
 #include "launcher/bundle_routines.h"
 #include "launcher/installation_names.h"
-#include "launcher/text_encoding.h"
 #include "platform/copy_file.h"
 #include "platform/datetime.h"
 #include "platform/exception.h"
@@ -67,7 +66,7 @@ class FileSave {
  public:
   using Producer = std::function<void(platform::TemporaryFile& staged)>;
 
-  FileSave(SaveOutcome& outcome, const Session& session, const std::string& spare_dir,
+  FileSave(SaveOutcome& outcome, const Session& session, const platform::Path& spare_dir,
            std::string file_name, std::optional<FileIdentity> at_start, Producer produce)
       : outcome_(outcome),
         session_(session),
@@ -77,17 +76,16 @@ class FileSave {
         produce_(std::move(produce)) {}
 
   // The user's own folder first; where it takes no new file, the spare one, for a copy.
-  void Run(const std::string& kept_in) {
+  void Run(const platform::Path& kept_in) {
     std::string reason;
-    for (const std::string* folder : {&session_.launcher_dir, &spare_dir_}) {
+    for (const platform::Path* folder : {&session_.launcher_dir, &spare_dir_}) {
       if (folder == &spare_dir_ && spare_dir_ == session_.launcher_dir) break;
       try {
-        const std::string target = *folder + file_name_;
-        platform::TemporaryFile staged(ToSystemCodePage(target),
-                                       platform::Encoding::kSystemCodePage);
+        const platform::Path target = *folder + platform::Path(file_name_);
+        platform::TemporaryFile staged(target);
         if (!staged.IsOpen()) {
           throw platform::EFCreateError(
-              platform::Format(platform::kUnableToCreateFile, staged.Target().c_str()));
+              platform::Format(platform::kUnableToCreateFile, target.Utf8().c_str()));
         }
         produce_(staged);
         if (folder == &session_.launcher_dir) {
@@ -95,7 +93,8 @@ class FileSave {
         } else {
           KeepAside(staged, *folder, Aside::kUnsaved,
                     platform::Format("\"%s\" could not be written in its folder (%s)",
-                                     (session_.launcher_dir + file_name_).c_str(), reason.c_str()));
+                                     (session_.launcher_dir.Utf8() + file_name_).c_str(),
+                                     reason.c_str()));
         }
         return;
       } catch (const platform::Exception& failure) {
@@ -106,24 +105,25 @@ class FileSave {
   }
 
   // The work stays where it is, in the installation, for the next start to save.
-  void Kept(const std::string& kept_in, const std::string& reason) {
+  void Kept(const platform::Path& kept_in, const std::string& reason) {
     outcome_.in_place = false;
     outcome_.kept_in_installation = true;
     outcome_.notes.push_back(
         platform::Format("This session's %s could not be saved (%s): it stays in \"%s\", and "
                          "the next start saves it.",
-                         file_name_.c_str(), reason.c_str(), kept_in.c_str()));
+                         file_name_.c_str(), reason.c_str(), kept_in.Utf8().c_str()));
   }
 
  private:
-  void Place(platform::TemporaryFile& staged, const std::string& target) {
-    const std::optional<FileIdentity> staged_identity = CurrentIdentity(ToUtf8(staged.Path()));
+  void Place(platform::TemporaryFile& staged, const platform::Path& target) {
+    const std::optional<FileIdentity> staged_identity = CurrentIdentity(staged.OwnPath());
     if (!staged_identity) {
       throw platform::EFOpenError(
-          platform::Format(platform::kUnableToOpenFile, staged.Path().c_str()));
+          platform::Format(platform::kUnableToOpenFile, staged.OwnPath().Utf8().c_str()));
     }
+    const char* target_name = target.Utf8().c_str();
     // A run of this session cut short between keeping this very work aside and saying so.
-    const std::optional<std::string> earlier_copy =
+    const std::optional<platform::Path> earlier_copy =
         session_.cut_short ? CopyHolding(*staged_identity) : std::nullopt;
     const auto keep_aside = [&](Aside why, const std::string& what_happened) {
       if (earlier_copy) {
@@ -136,7 +136,7 @@ class FileSave {
     try {
       now = CurrentIdentity(target);
     } catch (const platform::Exception&) {
-      keep_aside(Aside::kUnsaved, platform::Format("\"%s\" could not be read", target.c_str()));
+      keep_aside(Aside::kUnsaved, platform::Format("\"%s\" could not be read", target_name));
       return;
     }
     if (now && staged_identity->SameBytes(*now)) return;  // already there
@@ -144,13 +144,12 @@ class FileSave {
       keep_aside(Aside::kConflict,
                  platform::Format("\"%s\" was changed by another program during the session and "
                                   "is left as that program made it",
-                                  target.c_str()));
+                                  target_name));
       return;
     }
-    const std::optional<platform::FileInfo> info =
-        platform::QueryFile(target, platform::Encoding::kUtf8);
+    const std::optional<platform::FileInfo> info = platform::QueryFile(target);
     if (info && (info->attributes & platform::kAttrReadOnly) != 0) {
-      keep_aside(Aside::kUnsaved, platform::Format("\"%s\" is read-only", target.c_str()));
+      keep_aside(Aside::kUnsaved, platform::Format("\"%s\" is read-only", target_name));
       return;
     }
     if (staged.ReplaceTarget()) {
@@ -160,16 +159,15 @@ class FileSave {
     }
     const bool held = platform::LastRefusalMayPass();
     keep_aside(Aside::kUnsaved,
-               platform::Format("\"%s\" could not be replaced (%s)", target.c_str(),
+               platform::Format("\"%s\" could not be replaced (%s)", target_name,
                                 held ? "another program holds it" : "the system refused"));
   }
 
   // A copy beside the user's file that holds these very bytes.
-  std::optional<std::string> CopyHolding(const FileIdentity& identity) {
-    for (const platform::FileInfo& found :
-         platform::ListFolder(session_.launcher_dir + "*", platform::Encoding::kUtf8)) {
-      if (!IsAsideName(found.name, file_name_) || found.size != identity.size) continue;
-      const std::string copy = session_.launcher_dir + found.name;
+  std::optional<platform::Path> CopyHolding(const FileIdentity& identity) {
+    for (const platform::FileInfo& found : platform::ListFolder(session_.launcher_dir + "*")) {
+      if (!IsAsideName(found.name.Utf8(), file_name_) || found.size != identity.size) continue;
+      const platform::Path copy = session_.launcher_dir + found.name;
       const std::optional<FileIdentity> held = CurrentIdentity(copy);
       if (held && held->SameBytes(identity)) return copy;
     }
@@ -177,22 +175,23 @@ class FileSave {
   }
 
   // The staged file stays in `folder` under a name of its own; raises when it cannot.
-  void KeepAside(platform::TemporaryFile& staged, const std::string& folder, Aside why,
+  void KeepAside(platform::TemporaryFile& staged, const platform::Path& folder, Aside why,
                  const std::string& what_happened) {
     for (int copy = 1; copy <= kMostCopiesASecond; ++copy) {
-      const std::string aside = folder + AsideName(file_name_, why, copy);
-      if (platform::QueryFile(aside, platform::Encoding::kUtf8)) continue;
-      if (!staged.KeepAs(ToSystemCodePage(aside))) break;
+      const platform::Path aside = folder + platform::Path(AsideName(file_name_, why, copy));
+      if (platform::QueryFile(aside)) continue;
+      if (!staged.KeepAs(aside)) break;
       Note(aside, why, what_happened);
       return;
     }
     throw platform::EFCreateError(platform::Format("No copy of \"%s\" could be written in \"%s\"",
-                                                   file_name_.c_str(), folder.c_str()));
+                                                   file_name_.c_str(), folder.Utf8().c_str()));
   }
 
-  void Note(const std::string& copy, Aside why, const std::string& what_happened) {
+  void Note(const platform::Path& copy, Aside why, const std::string& what_happened) {
     outcome_.in_place = false;
-    std::string note = what_happened + "; this session's " + file_name_ + " is in \"" + copy + "\"";
+    std::string note =
+        what_happened + "; this session's " + file_name_ + " is in \"" + copy.Utf8() + "\"";
     if (why == Aside::kConflict) {
       note += ": compare the two and keep the one you want as \"" + file_name_ + "\"";
     }
@@ -201,7 +200,7 @@ class FileSave {
 
   SaveOutcome& outcome_;
   const Session& session_;
-  const std::string& spare_dir_;
+  const platform::Path& spare_dir_;
   std::string file_name_;
   std::optional<FileIdentity> at_start_;
   Producer produce_;
@@ -219,17 +218,17 @@ std::string SaveOutcome::Notes() const {
   return text;
 }
 
-SaveOutcome SaveSession(const Session& session, const std::string& spare_dir) {
+SaveOutcome SaveSession(const Session& session, const platform::Path& spare_dir) {
   SaveOutcome outcome;
-  const std::string program = session.install_dir + kProgram;
-  if (platform::FileIsPresent(program, platform::Encoding::kUtf8)) {
+  const platform::Path program = session.install_dir + kProgram;
+  if (platform::FileIsPresent(program)) {
     FileSave(
         outcome, session, spare_dir, kProgram, session.program,
         [&program](platform::TemporaryFile& staged) { platform::CopyFileInto(program, staged); })
         .Run(program);
   }
   if (session.dictionary) {
-    const std::string folder = session.install_dir + kDictionaryFolder;
+    const platform::Path folder = session.install_dir + kDictionaryFolder;
     std::optional<FolderPack> pack;
     try {
       pack.emplace(folder);

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "launcher/file_identity.h"
+#include "platform/path.h"
 
 namespace launcher {
 
 struct Session {
-  std::string install_dir;   // UTF-8, ending with a delimiter
-  std::string launcher_dir;  // where the user's files are: UTF-8, ending with a delimiter
+  platform::Path install_dir;   // ending with a delimiter
+  platform::Path launcher_dir;  // where the user's files are, ending with a delimiter
   // The user's files when the session began; nothing where the user kept none. A user without
   // a dictionary gets none back, whatever the application did to the bundle's.
   std::optional<FileIdentity> dictionary;
@@ -39,7 +40,7 @@ struct SaveOutcome {
 std::size_t LongestSavedName();
 
 // Saves the session. A copy that cannot be written beside the user's file is written into
-// `spare_dir` (UTF-8, ending with a delimiter) when that is another folder. Never raises.
-SaveOutcome SaveSession(const Session& session, const std::string& spare_dir);
+// `spare_dir` (ending with a delimiter) when that is another folder. Never raises.
+SaveOutcome SaveSession(const Session& session, const platform::Path& spare_dir);
 
 }  // namespace launcher

@@ -116,12 +116,13 @@ std::string Describe(const std::string& what, const Totals& totals) {
 
 }  // namespace
 
-BundleCheck CheckBundle(const std::string& bundle, std::optional<WindowsMachine> machine) {
+BundleCheck CheckBundle(const platform::Path& bundle_path, std::optional<WindowsMachine> machine) {
+  const std::string& bundle = bundle_path.Utf8();  // as messages name it
   BundleCheck check;
   Faults& faults = check.faults;
   std::unique_ptr<platform::TFileStream> stream;
   try {
-    stream = std::make_unique<platform::TFileStream>(bundle, platform::FileMode::kOpenRead);
+    stream = std::make_unique<platform::TFileStream>(bundle_path, platform::FileMode::kOpenRead);
   } catch (const platform::Exception& failure) {
     faults.push_back(failure.Message());
     return check;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "packaging/windows_executable.h"
+#include "platform/path.h"
 
 namespace packaging {
 
@@ -25,6 +26,6 @@ struct BundleCheck {
 // - "korvantel.exe", "Yap.zip" and "vevivur.zip" lie at the bundle's root;
 // - "vevivur.zip" is flat, as launcher::RequireFlatDictionary has it;
 // - for a Windows product (`machine`), "korvantel.exe" is a Windows executable for that machine.
-BundleCheck CheckBundle(const std::string& bundle, std::optional<WindowsMachine> machine);
+BundleCheck CheckBundle(const platform::Path& bundle, std::optional<WindowsMachine> machine);
 
 }  // namespace packaging

@@ -24,12 +24,12 @@ class ArchiveBuilder {
   void Add(std::string name, std::vector<std::uint8_t> bytes) {
     AddSource(std::move(name), std::make_unique<platform::TMemoryStream>(std::move(bytes)));
   }
-  void AddFile(std::string name, const std::string& path) {
+  void AddFile(std::string name, const platform::Path& path) {
     AddSource(std::move(name),
               std::make_unique<platform::TFileStream>(path, platform::FileMode::kOpenRead));
   }
 
-  void Write(const std::string& path) {
+  void Write(const platform::Path& path) {
     // A fixed date, so that the same inputs always give the same archive.
     const platform::TDateTime stamp =
         platform::EncodeDate(2024, 5, 17) + platform::EncodeTime(10, 30, 0, 0);
@@ -52,7 +52,7 @@ class ArchiveBuilder {
 std::string Numbered(const char* format, int number) { return platform::Format(format, number); }
 
 // One top folder with three below it; stored (incompressible) and deflated files.
-void WriteRuntimeArchive(const std::string& path, const BundleScale& scale) {
+void WriteRuntimeArchive(const platform::Path& path, const BundleScale& scale) {
   ArchiveBuilder archive;
   const char* const kFolders[] = {"yap/bin/", "yap/library/", "yap/share/"};
   archive.Add("yap/", {});
@@ -69,7 +69,7 @@ void WriteRuntimeArchive(const std::string& path, const BundleScale& scale) {
 }
 
 // Flat: plain files only, all of them index data that does not compress except the entries.
-void WriteDictionaryArchive(const std::string& path, const BundleScale& scale) {
+void WriteDictionaryArchive(const platform::Path& path, const BundleScale& scale) {
   ArchiveBuilder archive;
   archive.Add("entrades.txt", TextPayload("entrades", 4096));
   for (int i = 1; i < scale.dictionary_files; ++i) {
@@ -81,10 +81,10 @@ void WriteDictionaryArchive(const std::string& path, const BundleScale& scale) {
 
 }  // namespace
 
-void WriteBundle(const std::string& application, const std::string& output,
+void WriteBundle(const platform::Path& application, const platform::Path& output,
                  const BundleScale& scale) {
-  const std::string runtime = output + ".Yap.zip";
-  const std::string dictionary = output + ".vevivur.zip";
+  const platform::Path runtime = output + ".Yap.zip";
+  const platform::Path dictionary = output + ".vevivur.zip";
   WriteRuntimeArchive(runtime, scale);
   WriteDictionaryArchive(dictionary, scale);
   {
@@ -107,8 +107,8 @@ void WriteBundle(const std::string& application, const std::string& output,
     }
     bundle.Write(output);
   }
-  platform::DeleteFileEntry(runtime, platform::Encoding::kSystemCodePage);
-  platform::DeleteFileEntry(dictionary, platform::Encoding::kSystemCodePage);
+  platform::DeleteFileEntry(runtime);
+  platform::DeleteFileEntry(dictionary);
 }
 
 }  // namespace packaging

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/path.h"
+
 namespace packaging {
 
 struct BundleScale {
@@ -20,15 +22,15 @@ struct BundleScale {
 };
 
 // A couple of MB: quick to build and to install.
-inline constexpr BundleScale kDemoScale = {13, 60 * 1024, 300 * 1024, 163, 24 * 1024, 296,
-                                           8 * 1024};
+inline constexpr BundleScale kDemoScale = {13,        60 * 1024, 300 * 1024, 163,
+                                           24 * 1024, 296,       8 * 1024};
 // The size of the real application's bundle: about 28 MB raw and 12 MB compressed.
-inline constexpr BundleScale kFullScale = {13,  1440 * 1024, 6 * 1024 * 1024, 163,
-                                           64 * 1024, 296, 48 * 1024};
+inline constexpr BundleScale kFullScale = {13,        1440 * 1024, 6 * 1024 * 1024, 163,
+                                           64 * 1024, 296,         48 * 1024};
 // Every kind of entry, a few of each: a run installs it with few file operations.
 inline constexpr BundleScale kSmallScale = {2, 4 * 1024, 8 * 1024, 5, 2 * 1024, 3, 512};
 
-void WriteBundle(const std::string& application, const std::string& output,
+void WriteBundle(const platform::Path& application, const platform::Path& output,
                  const BundleScale& scale);
 
 }  // namespace packaging

@@ -13,7 +13,7 @@ namespace platform {
 std::vector<std::string> SplitCommandLine(const std::string& command_line);
 
 // Argument `index` of the launcher's command line (1 is the first); empty when absent.
-// System code page.
+// UTF-8.
 std::string ArgumentAt(std::size_t index);
 
 }  // namespace platform

@@ -2,7 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+
+#include "platform/path.h"
 
 #include "platform/temporary_file.h"
 
@@ -20,12 +21,11 @@ enum CopyFlag : std::uint32_t {
 // is replaced only by a complete copy, written under a temporary name beside it. Raises
 // EFOpenError "Unable to open file "%s"" (source), EFCreateError "Unable to create file "%s""
 // (destination), EReadError "Unable to read file "%s"" (source) and EWriteError "Unable to
-// write to file "%s"" (destination). UTF-8.
-bool CopyFileContents(const std::string& source_utf8, const std::string& destination_utf8,
-                      std::uint32_t flags);
+// write to file "%s"" (destination).
+bool CopyFileContents(const Path& source, const Path& destination, std::uint32_t flags);
 
 // The same copy into `destination`, a temporary file still open, which is closed complete
 // when this returns, for a caller that decides itself where it goes.
-void CopyFileInto(const std::string& source_utf8, TemporaryFile& destination);
+void CopyFileInto(const Path& source, TemporaryFile& destination);
 
 }  // namespace platform

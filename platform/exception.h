@@ -81,5 +81,7 @@ inline constexpr char kUnableToOpenFile[] = "Unable to open file \"%s\"";
 inline constexpr char kUnableToCreateFile[] = "Unable to create file \"%s\"";
 inline constexpr char kUnableToWriteToFile[] = "Unable to write to file \"%s\"";
 inline constexpr char kCannotCreateEmptyDirectory[] = "Cannot create empty directory";
+inline constexpr char kNotInCodePage[] =
+    "The path \"%s\" cannot be represented in the system code page";
 
 }  // namespace platform

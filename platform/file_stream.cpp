@@ -5,31 +5,29 @@
 
 namespace platform {
 
-TFileStream::TFileStream(std::string file_name, FileMode mode)
+TFileStream::TFileStream(Path file_name, FileMode mode)
     : TFileStream(std::move(file_name), mode, nullptr) {}
 
-TFileStream::TFileStream(std::string file_name, FileMode mode, FolderNames& names)
+TFileStream::TFileStream(Path file_name, FileMode mode, FolderNames& names)
     : TFileStream(std::move(file_name), mode, &names) {}
 
-TFileStream::TFileStream(std::string file_name, FileMode mode, FolderNames* names)
+TFileStream::TFileStream(Path file_name, FileMode mode, FolderNames* names)
     : file_name_(std::move(file_name)) {
   const bool create = mode == FileMode::kCreate;
   // A reader lets others read too, as a scanner or an indexer does while it reads.
   RetryWhileInUse([&] {
-    file_ = NativeFile::Open(file_name_, Encoding::kSystemCodePage,
-                             create ? FileAccess::kCreate : FileAccess::kRead,
+    file_ = NativeFile::Open(file_name_, create ? FileAccess::kCreate : FileAccess::kRead,
                              create ? FileShare::kExclusive : FileShare::kDenyWrite, names);
     return file_.IsOpen();
   });
   if (!file_.IsOpen()) {
-    if (create) throw EFCreateError(Format(kUnableToCreateFile, file_name_.c_str()));
-    throw EFOpenError(Format(kUnableToOpenFile, file_name_.c_str()));
+    if (create) throw EFCreateError(Format(kUnableToCreateFile, file_name_.Utf8().c_str()));
+    throw EFOpenError(Format(kUnableToOpenFile, file_name_.Utf8().c_str()));
   }
 }
 
-std::unique_ptr<TFileStream> TFileStream::TryCreate(std::string file_name, FolderNames& names) {
-  NativeFile file = NativeFile::Open(file_name, Encoding::kSystemCodePage, FileAccess::kCreate,
-                                     FileShare::kExclusive, &names);
+std::unique_ptr<TFileStream> TFileStream::TryCreate(Path file_name, FolderNames& names) {
+  NativeFile file = NativeFile::Open(file_name, FileAccess::kCreate, FileShare::kExclusive, &names);
   if (!file.IsOpen()) return nullptr;
   return std::make_unique<TFileStream>(AlreadyOpen{}, std::move(file_name), std::move(file));
 }
@@ -82,9 +80,9 @@ std::int64_t TFileStream::Size() {
 }
 
 void CloseAndDelete(std::unique_ptr<TFileStream> stream) {
-  const std::string file_name = stream->FileName();
+  const Path file_name = stream->FileName();
   stream.reset();
-  DeleteFileEntry(file_name, Encoding::kSystemCodePage);
+  DeleteFileEntry(file_name);
 }
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// A stream over a file, opened through the system code page functions.
+// A stream over a file.
 #pragma once
 
 #include <atomic>
@@ -20,12 +20,12 @@ class TFileStream : public TStream {
  public:
   // A file that another program holds for a moment is waited for (in_use_retry.h). Raises
   // EFOpenError "Unable to open file "%s"" or EFCreateError "Unable to create file "%s"".
-  TFileStream(std::string file_name, FileMode mode);
+  TFileStream(Path file_name, FileMode mode);
   // The same for one operation, which keeps what it learns of its folders in `names`.
-  TFileStream(std::string file_name, FileMode mode, FolderNames& names);
+  TFileStream(Path file_name, FileMode mode, FolderNames& names);
   // Creates the file for one operation as the constructor does, without raising: nothing when
   // the system refuses.
-  static std::unique_ptr<TFileStream> TryCreate(std::string file_name, FolderNames& names);
+  static std::unique_ptr<TFileStream> TryCreate(Path file_name, FolderNames& names);
 
   std::size_t Read(void* buffer, std::size_t count) override;
   // Safe to call from several threads at once.
@@ -34,7 +34,7 @@ class TFileStream : public TStream {
   std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override;
   std::int64_t Size() override;
 
-  const std::string& FileName() const { return file_name_; }
+  const Path& FileName() const { return file_name_; }
   // Gives the file this last-write time (local time); false when the system refuses.
   bool SetLastWriteTime(TDateTime local_time) { return file_.SetLastWriteTime(local_time); }
 
@@ -43,15 +43,15 @@ class TFileStream : public TStream {
   struct AlreadyOpen {};
 
  public:
-  TFileStream(AlreadyOpen, std::string file_name, NativeFile file)
+  TFileStream(AlreadyOpen, Path file_name, NativeFile file)
       : file_name_(std::move(file_name)), file_(std::move(file)) {}
 
  private:
-  TFileStream(std::string file_name, FileMode mode, FolderNames* names);
+  TFileStream(Path file_name, FileMode mode, FolderNames* names);
 
   static constexpr std::int64_t kUnknown = -1;
 
-  std::string file_name_;
+  Path file_name_;
   NativeFile file_;
   // The file's position as this stream last moved it, so that asking for it costs no call to
   // the system; kUnknown after a read at a given place, which moves it on some systems. Reads

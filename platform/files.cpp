@@ -2,16 +2,17 @@
 #include "platform/files.h"
 
 #include "platform/in_use_retry.h"
+#include "platform/native.h"
 
 namespace platform {
 
-bool FileIsPresent(const std::string& path, Encoding encoding) {
-  const std::optional<FileInfo> info = QueryFile(path, encoding);
+bool FileIsPresent(const Path& path) {
+  const std::optional<FileInfo> info = QueryFile(path);
   return info && (info->attributes & kAttrDirectory) == 0;
 }
 
-bool RemoveFile(const std::string& path_utf8) {
-  return RetryWhileInUse([&] { return DeleteFileEntry(path_utf8, Encoding::kUtf8); });
+bool RemoveFile(const Path& path) {
+  return RetryWhileInUse([&] { return DeleteFileEntry(path); });
 }
 
 }  // namespace platform

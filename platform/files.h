@@ -1,17 +1,15 @@
 // Single-file queries and deletion.
 #pragma once
 
-#include <string>
-
-#include "platform/native.h"
+#include "platform/path.h"
 
 namespace platform {
 
 // True exactly when `path` names an existing file that is not a folder.
-bool FileIsPresent(const std::string& path, Encoding encoding = Encoding::kSystemCodePage);
+bool FileIsPresent(const Path& path);
 
 // Deletes one file (or link); false when it did not. A file that another program holds for a
-// moment is waited for (in_use_retry.h). UTF-8.
-bool RemoveFile(const std::string& path_utf8);
+// moment is waited for (in_use_retry.h).
+bool RemoveFile(const Path& path);
 
 }  // namespace platform

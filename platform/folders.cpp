@@ -12,41 +12,40 @@ namespace platform {
 
 namespace {
 
-bool IsFolder(const std::string& path, Encoding encoding, FolderNames* names) {
-  const std::optional<FileInfo> info = QueryFile(path, encoding, names);
+bool IsFolder(const Path& path, FolderNames* names) {
+  const std::optional<FileInfo> info = QueryFile(path, names);
   return info && (info->attributes & kAttrDirectory) != 0;
 }
 
-bool CreateMissingFolders(std::string_view folder, Encoding encoding, FolderNames* names,
-                          std::vector<std::string>* created) {
+bool CreateMissingFolders(std::string_view folder, FolderNames* names, std::vector<Path>* created) {
   while (!folder.empty() && IsPathDelimiter(folder.back())) folder.remove_suffix(1);
   if (folder.empty()) return true;  // a root
-  const std::string name(folder);
-  if (IsFolder(name, encoding, names)) return true;
+  const Path name{std::string(folder)};
+  if (IsFolder(name, names)) return true;
   const std::string_view parent = FolderPartOf(folder);
-  if (!parent.empty() && !CreateMissingFolders(parent, encoding, names, created)) return false;
-  if (CreateFolder(name, encoding, names)) {
+  if (!parent.empty() && !CreateMissingFolders(parent, names, created)) return false;
+  if (CreateFolder(name, names)) {
     if (created != nullptr) created->push_back(name);
     return true;
   }
   // Another thread or process may have created it in the meantime.
-  return IsFolder(name, encoding, names);
+  return IsFolder(name, names);
 }
 
-bool ForceFolderChain(const std::string& folder, Encoding encoding, FolderNames* names,
-                      std::vector<std::string>* created) {
-  if (folder.empty()) throw EInOutError(kCannotCreateEmptyDirectory);
-  return CreateMissingFolders(folder, encoding, names, created);
+bool ForceFolderChain(const Path& folder, FolderNames* names, std::vector<Path>* created) {
+  if (folder.Empty()) throw EInOutError(kCannotCreateEmptyDirectory);
+  return CreateMissingFolders(folder.Utf8(), names, created);
 }
 
-void WalkFolders(const std::string& path, FolderNames* names, std::vector<std::string>* created) {
-  for (std::size_t at = 1; at < path.size(); ++at) {
-    if (!IsPathDelimiter(path[at]) || IsPathDelimiter(path[at - 1])) continue;
-    const std::string folder = path.substr(0, at);
-    if (IsFolder(folder, Encoding::kSystemCodePage, names)) continue;
-    if (CreateFolder(folder, Encoding::kSystemCodePage, names)) {
+void WalkFolders(const Path& path, FolderNames* names, std::vector<Path>* created) {
+  const std::string& text = path.Utf8();
+  for (std::size_t at = 1; at < text.size(); ++at) {
+    if (!IsPathDelimiter(text[at]) || IsPathDelimiter(text[at - 1])) continue;
+    const Path folder(text.substr(0, at));
+    if (IsFolder(folder, names)) continue;
+    if (CreateFolder(folder, names)) {
       if (created != nullptr) created->push_back(folder);
-    } else if (!IsFolder(folder, Encoding::kSystemCodePage, names)) {  // not made by another
+    } else if (!IsFolder(folder, names)) {  // not made by another
       return;
     }
   }
@@ -54,37 +53,29 @@ void WalkFolders(const std::string& path, FolderNames* names, std::vector<std::s
 
 }  // namespace
 
-std::string CurrentFolder() { return CurrentDirectoryUtf8(); }
+Path CurrentFolder() { return CurrentDirectory(); }
 
-std::string TempFolder() {
-  std::string folder;
+Path TempFolder() {
+  Path folder;
   for (const char* name : {"TEMP", "TMP"}) {
     if (std::optional<std::string> value = EnvironmentVariable(name); value && !value->empty()) {
-      folder = std::move(*value);
+      folder = Path(std::move(*value));
       break;
     }
   }
-  if (folder.empty()) folder = FallbackTempFolder();
-  return folder.empty() ? folder : IncludeTrailingPathDelimiter(folder);
+  if (folder.Empty()) folder = FallbackTempFolder();
+  return folder.Empty() ? folder : folder.WithTrailingDelimiter();
 }
 
-bool MakeFolderChain(const std::string& folder_utf8) {
-  return ForceFolderChain(folder_utf8, Encoding::kUtf8, nullptr, nullptr);
+bool MakeFolderChain(const Path& folder) { return ForceFolderChain(folder, nullptr, nullptr); }
+
+bool MakeFolderChain(const Path& folder, FolderNames& names, std::vector<Path>* created) {
+  return ForceFolderChain(folder, &names, created);
 }
 
-bool MakeFolderChainInCodePage(const std::string& folder) {
-  return ForceFolderChain(folder, Encoding::kSystemCodePage, nullptr, nullptr);
-}
+void WalkFolderChain(const Path& path) { WalkFolders(path, nullptr, nullptr); }
 
-bool MakeFolderChainInCodePage(const std::string& folder, FolderNames& names,
-                               std::vector<std::string>* created) {
-  return ForceFolderChain(folder, Encoding::kSystemCodePage, &names, created);
-}
-
-void WalkFolderChainInCodePage(const std::string& path) { WalkFolders(path, nullptr, nullptr); }
-
-void WalkFolderChainInCodePage(const std::string& path, FolderNames& names,
-                               std::vector<std::string>* created) {
+void WalkFolderChain(const Path& path, FolderNames& names, std::vector<Path>* created) {
   WalkFolders(path, &names, created);
 }
 

@@ -14,7 +14,7 @@ class InstanceLock {
   enum class Outcome { kHeld, kHeldElsewhere, kFailed };
 
   // Takes the lock over the file `path`, which it creates; the file goes when the lock is let go.
-  InstanceLock(std::string path, Encoding encoding);
+  explicit InstanceLock(const Path& path);
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
   ~InstanceLock();

@@ -3,8 +3,10 @@
 //
 // Paths follow Windows conventions on every host: "\" and "/" both separate folders, a
 // doubled separator counts as one, and names match without regard to case, so that creating
-// a name that exists in another case uses (or replaces) the existing entry. Each path names
-// its encoding, because the system meets two: UTF-8 and the system code page.
+// a name that exists in another case uses (or replaces) the existing entry. Paths are UTF-8
+// (path.h); on Windows they go to the system's wide functions, in the long form ("\\?\")
+// where they are too long for the usual one. The system code page remains only for text that
+// the zip format and the application fix: see PathFromCodePage.
 #pragma once
 
 #include <cstddef>
@@ -17,13 +19,12 @@
 #include <vector>
 
 #include "platform/datetime.h"
+#include "platform/path.h"
 #include "platform/seek_origin.h"
 
 namespace platform {
 
 class FolderNames;
-
-enum class Encoding { kSystemCodePage, kUtf8 };
 
 enum class FileAccess {
   kRead,       // an existing file, for reading
@@ -56,8 +57,8 @@ class NativeFile {
 
   // An object that is not open when the system refuses; never raises. Folders never open.
   // `names`, when given, are those of the operation the file is opened for (folder_names.h).
-  static NativeFile Open(const std::string& path, Encoding encoding, FileAccess access,
-                         FileShare share, FolderNames* names = nullptr);
+  static NativeFile Open(const Path& path, FileAccess access, FileShare share,
+                         FolderNames* names = nullptr);
 
   bool IsOpen() const { return handle_ != kClosed; }
   // These give std::nullopt when the system reports an error.
@@ -96,7 +97,7 @@ enum FileAttribute : std::uint32_t {
 // folder link), kAttrReadOnly when the owner may not write, kAttrArchive for regular files.
 // Never hidden, system or volume-label.
 struct FileInfo {
-  std::string name;          // the name as the folder lists it (found name, not the pattern)
+  Path name;                 // the name as the folder lists it (found name, not the pattern)
   std::uint32_t attributes;  // FileAttribute bits of the entry itself, a link not followed
   std::int64_t size;
   TDateTime last_write;  // local time
@@ -106,51 +107,54 @@ struct FileInfo {
 // every name, anything else is one exact name compared without regard to case. Entries are
 // given in the system's order, "." and ".." included where the system lists them (POSIX:
 // always). A folder that cannot be read lists nothing.
-std::vector<FileInfo> ListFolder(const std::string& pattern, Encoding encoding);
+std::vector<FileInfo> ListFolder(const Path& pattern);
 
 // The named entry itself (a link is not followed); nothing when absent.
-std::optional<FileInfo> QueryFile(const std::string& path, Encoding encoding,
-                                  FolderNames* names = nullptr);
+std::optional<FileInfo> QueryFile(const Path& path, FolderNames* names = nullptr);
 
 // One folder; its parent must exist.
-bool CreateFolder(const std::string& path, Encoding encoding, FolderNames* names = nullptr);
-bool RemoveEmptyFolder(const std::string& path, Encoding encoding);
+bool CreateFolder(const Path& path, FolderNames* names = nullptr);
+bool RemoveEmptyFolder(const Path& path);
 // A file, or a link itself (also one that points to a folder); never a folder.
-bool DeleteFileEntry(const std::string& path, Encoding encoding);
+bool DeleteFileEntry(const Path& path);
 // Moves `from` over `to` in one step: `to` is either the old file or the complete new one. The
 // new file keeps the attributes and permissions `to` had (on Windows, as ReplaceFileW keeps
 // them); the data and the move are on disk before this returns.
-bool ReplaceFileAtomically(const std::string& from, const std::string& to, Encoding encoding);
+bool ReplaceFileAtomically(const Path& from, const Path& to);
 // Gives `from` the name `to`, which must be free: an entry already there is never replaced.
-bool RenameFile(const std::string& from, const std::string& to, Encoding encoding);
-bool SetLastWriteTime(const std::string& path, Encoding encoding, TDateTime local_time);
+bool RenameFile(const Path& from, const Path& to);
+bool SetLastWriteTime(const Path& path, TDateTime local_time);
 
 // Records what the host hands a program at start (its arguments) and prepares its services.
 void InitializeHost(int argc, char** argv);
 
-// The process's current directory in UTF-8, without a trailing delimiter except at a root;
-// empty when the system cannot tell.
-std::string CurrentDirectoryUtf8();
+// The process's current directory, without a trailing delimiter except at a root; empty when
+// the system cannot tell.
+Path CurrentDirectory();
 // Length of the root that begins `path` ("/" or "\" on POSIX, where "C:" is an ordinary
 // name; "C:\" or "\\server\share\" on Windows); 0 for a relative path.
 std::size_t PathRootLength(std::string_view path);
 // The value of an environment variable, names compared without regard to case; nothing when
-// it is not set. System code page.
+// it is not set. UTF-8.
 std::optional<std::string> EnvironmentVariable(std::string_view name);
 // The host's own temporary folder, for when neither TEMP nor TMP is set: on POSIX one of the
 // user's own, never a shared one (TMPDIR, else XDG_RUNTIME_DIR, else ~/.cache); empty on
-// Windows, which has no further convention. System code page.
-std::string FallbackTempFolder();
+// Windows, which has no further convention.
+Path FallbackTempFolder();
 // Argument `index` of the process's command line as the host split it (0 is the program).
-// Empty when there is no such argument. System code page.
+// Empty when there is no such argument. UTF-8.
 std::string CommandLineArgument(std::size_t index);
 
-// UTF-8 to the system code page: each malformed sequence becomes "?", a character the code
-// page lacks its default character and sets `lossy` when given. POSIX's code page is UTF-8,
-// so there only malformed sequences change and `lossy` is never set.
-std::string Utf8ToSystemCodePage(std::string_view utf8, bool* lossy = nullptr);
-// The system code page to UTF-8; on POSIX, too, each malformed sequence becomes "?".
-std::string SystemCodePageToUtf8(std::string_view text);
+// Where a path meets the system code page, the text of the zip format and of the application:
+// a name in the code page as a path, each of its characters the same; and a path in the code
+// page, nothing when the code page lacks one of its characters. POSIX's code page is its
+// paths' own bytes: both give the same bytes.
+Path PathFromCodePage(std::string_view text);
+std::optional<std::string> CodePageText(const Path& path);
+// The same folder or file as a program of the code page can name it: the path itself where it
+// can, else its short form where the volume keeps short names, else nothing. A program that
+// takes its paths in the code page (the application) may be started from there.
+std::optional<Path> PathForCodePagePrograms(const Path& path);
 
 // A process as the system knows it: its id, and when it started in the system's own count, so
 // that a later process given the same id is never taken for it.
@@ -161,13 +165,14 @@ struct ProcessIdentity {
 };
 using ProcessStartHandler = std::function<void(const ProcessIdentity&)>;
 
-// Starts `command_line` (program and arguments quoted as on Windows) with the process's own
-// environment and current directory, and when `wait_for_exit` waits for its end. Gives 0 on
+// Starts `command_line` (program and arguments quoted as on Windows, UTF-8) with the process's
+// own environment, in `folder` or, when that is empty, in the process's own current directory,
+// and when `wait_for_exit` waits for its end. Gives 0 on
 // success, otherwise the system's error code for the refusal to start it. `on_started`, when
 // given, learns the program's identity before the program has run at all: when it raises, the
 // program is ended unrun and the failure passes on; when this process is killed meanwhile, the
 // program ends with it, unrun (where the system offers that: not on Windows without nested jobs).
-std::uint32_t StartProcess(const std::string& command_line, bool wait_for_exit,
+std::uint32_t StartProcess(const std::string& command_line, const Path& folder, bool wait_for_exit,
                            const ProcessStartHandler& on_started);
 // Whether that process is still running; one that has ended, also unreaped, is not.
 bool ProcessIsRunning(const ProcessIdentity& process);
@@ -183,9 +188,9 @@ TDateTime LocalTimeNow();
 // the system gave it.
 bool LastRefusalMayPass();
 
-// Shows one block of the failure report: a message box captioned `caption` on Windows; on
-// POSIX, standard error gets a line holding the caption, then the text, then a line end when
-// the text does not end with one.
+// Shows one block of the failure report (UTF-8): a message box captioned `caption` on Windows,
+// with the error icon, in front of other windows; on POSIX, standard error gets a line holding
+// the caption, then the text, then a line end when the text does not end with one.
 void ShowErrorText(const std::string& caption, const std::string& text);
 
 }  // namespace platform

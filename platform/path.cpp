@@ -40,4 +40,10 @@ std::string ChangeFileExt(std::string_view path, std::string_view extension) {
   return result;
 }
 
+Path Path::WithoutTrailingDelimiters() const {
+  std::string text = utf8_;
+  while (!text.empty() && IsPathDelimiter(text.back())) text.pop_back();
+  return Path(std::move(text));
+}
+
 }  // namespace platform

@@ -32,8 +32,8 @@ std::string TProcess::CommandLine() const {
 void TProcess::Launch() {
   if (Executable.empty()) throw EProcess("Cannot execute empty command-line");
   const std::string command_line = CommandLine();
-  const std::uint32_t error =
-      StartProcess(command_line, options_.contains(ProcessOption::kWaitOnExit), OnStarted);
+  const std::uint32_t error = StartProcess(
+      command_line, CurrentDirectory, options_.contains(ProcessOption::kWaitOnExit), OnStarted);
   if (error != 0) {
     throw EProcess(
         Format("Failed to execute %s : %d", command_line.c_str(), static_cast<int>(error)));

@@ -14,8 +14,11 @@ enum class ProcessOption { kWaitOnExit, kRunSuspended };
 
 class TProcess {
  public:
+  // UTF-8, as the command line.
   std::vector<std::string> Parameters;
   std::string Executable;
+  // The folder the program starts in; empty for this process's current directory.
+  Path CurrentDirectory;
   // Called by Launch with the program's identity before the program runs; when it raises, the
   // program is ended unrun and the failure leaves Launch.
   ProcessStartHandler OnStarted;
@@ -28,7 +31,7 @@ class TProcess {
   // space, each quoted when it holds a space and no double quote.
   std::string CommandLine() const;
 
-  // Starts CommandLine() with the launcher's environment and current directory, and with
+  // Starts CommandLine() with the launcher's environment in CurrentDirectory, and with
   // kWaitOnExit waits for the program's end. Raises EProcess "Cannot execute empty
   // command-line" when Executable is empty, "Failed to execute %s : %d" (the command line and
   // the system's error code) when the system refuses.

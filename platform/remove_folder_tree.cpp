@@ -18,9 +18,9 @@ namespace {
 std::string CleanFolderName(const std::string& folder) {
   std::string full = folder;
   if (PathRootLength(full) == 0) {
-    const std::string current = CurrentDirectoryUtf8();
-    if (current.empty()) return {};
-    full = IncludeTrailingPathDelimiter(current) + full;
+    const Path current = CurrentDirectory();
+    if (current.Empty()) return {};
+    full = current.WithTrailingDelimiter().Utf8() + full;
   }
   const std::size_t root_length = PathRootLength(full);
   std::vector<std::string_view> segments;
@@ -46,42 +46,42 @@ std::string CleanFolderName(const std::string& folder) {
 }
 
 // `folder` is clean and ends with a delimiter.
-bool RemoveTree(const std::string& folder, bool only_children) {
+bool RemoveTree(const Path& folder, bool only_children) {
   bool complete = true;
   // The whole listing is taken first, so that deleting cannot disturb the enumeration.
-  for (const FileInfo& entry : ListFolder(folder + "*.*", Encoding::kUtf8)) {
-    if (entry.name == "." || entry.name == "..") continue;
-    const std::string path = folder + entry.name;
+  for (const FileInfo& entry : ListFolder(folder + "*.*")) {
+    if (entry.name == Path(".") || entry.name == Path("..")) continue;
+    const Path path = folder + entry.name;
     const bool is_folder =
         (entry.attributes & kAttrDirectory) != 0 && (entry.attributes & kAttrSymLink) == 0;
     // Goes on past an entry that stays, so that as little as possible is left behind.
-    const bool removed = is_folder ? RemoveTree(path + '\\', false) : RemoveFile(path);
+    const bool removed = is_folder ? RemoveTree(path + "\\", false) : RemoveFile(path);
     complete = complete && removed;
   }
   if (only_children) return complete;
   if (!complete) {
     // Tried all the same, once: an entry that vanished meanwhile may have left it empty.
-    RemoveEmptyFolder(folder, Encoding::kUtf8);
+    RemoveEmptyFolder(folder);
     return false;
   }
   // A file whose holder let it be deleted stays listed until the holder lets go.
-  return RetryWhileInUse([&folder] { return RemoveEmptyFolder(folder, Encoding::kUtf8); });
+  return RetryWhileInUse([&folder] { return RemoveEmptyFolder(folder); });
 }
 
 }  // namespace
 
-bool RemoveFolderTree(const std::string& folder_utf8, bool only_children) {
+bool RemoveFolderTree(const Path& folder_name, bool only_children) {
   // An empty name would make the current directory the tree.
-  if (folder_utf8.empty()) return false;
-  const std::string folder = CleanFolderName(folder_utf8);
+  if (folder_name.Empty()) return false;
+  const std::string folder = CleanFolderName(folder_name.Utf8());
   if (folder.empty()) return false;
   // A link in the folder's place is no tree of its own: only the link itself may go.
-  const std::string entry = folder.substr(0, folder.size() - 1);
-  const std::optional<FileInfo> info = QueryFile(entry, Encoding::kUtf8);
+  const Path entry(folder.substr(0, folder.size() - 1));
+  const std::optional<FileInfo> info = QueryFile(entry);
   if (info && (info->attributes & kAttrSymLink) != 0) {
-    return !only_children && DeleteFileEntry(entry, Encoding::kUtf8);
+    return !only_children && DeleteFileEntry(entry);
   }
-  return RemoveTree(folder, only_children);
+  return RemoveTree(Path(folder), only_children);
 }
 
 }  // namespace platform

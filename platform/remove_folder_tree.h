@@ -1,7 +1,7 @@
 // Deleting a folder and what it holds without following links.
 #pragma once
 
-#include <string>
+#include "platform/path.h"
 
 namespace platform {
 
@@ -9,7 +9,7 @@ namespace platform {
 // of it went. An entry that cannot be deleted stays and the rest still goes. Links are deleted
 // as entries and never followed, the folder itself too: a link in its place is deleted (or,
 // with `only_children`, left) and what it points to is never touched. An empty name deletes
-// nothing. Never raises. UTF-8.
-bool RemoveFolderTree(const std::string& folder_utf8, bool only_children);
+// nothing. Never raises.
+bool RemoveFolderTree(const Path& folder, bool only_children);
 
 }  // namespace platform

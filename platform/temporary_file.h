@@ -2,8 +2,6 @@
 // that a failure part way never damages what the target held.
 #pragma once
 
-#include <string>
-
 #include "platform/native.h"
 
 namespace platform {
@@ -14,7 +12,7 @@ class TemporaryFile {
   // open for reading and writing without sharing; not open when none could be created. Files of
   // that pattern (and their ".tmp2" companions) that no process holds are leftovers of runs
   // that were killed: they are reclaimed on the way.
-  TemporaryFile(std::string target, Encoding encoding);
+  explicit TemporaryFile(Path target);
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
   // Removes the file unless it has replaced the target or been kept.
@@ -22,9 +20,8 @@ class TemporaryFile {
 
   bool IsOpen() const { return file_.IsOpen(); }
   NativeFile& File() { return file_; }
-  const std::string& Path() const { return path_; }
-  const std::string& Target() const { return target_; }
-  Encoding PathEncoding() const { return encoding_; }
+  const Path& OwnPath() const { return path_; }
+  const Path& Target() const { return target_; }
 
   // False when the system reports that the data could not be kept.
   bool Close() { return file_.Close(); }
@@ -33,12 +30,11 @@ class TemporaryFile {
   bool ReplaceTarget();
   // Closes the file and gives it the free name `path` instead, where it stays; false when
   // that fails.
-  bool KeepAs(const std::string& path);
+  bool KeepAs(const Path& path);
 
  private:
-  std::string target_;
-  Encoding encoding_;
-  std::string path_;
+  Path target_;
+  Path path_;
   NativeFile file_;
   bool placed_ = false;
 };

@@ -69,14 +69,15 @@ class RecordReader {
 
   void CheckName(const std::string& name) const {
     if (IsUnsafeName(name)) {
-      throw EZipError(platform::Format(serrunsafename.text, name.c_str(), archive_name_.c_str()));
+      throw EZipError(platform::Format(serrunsafename.text, EntryNameText(name).c_str(),
+                                       archive_name_.c_str()));
     }
   }
 
   void CheckNotEncrypted(std::uint16_t flags, const std::string& name) const {
     if ((flags & kEncryptedFlag) != 0) {
-      throw EZipError(
-          platform::Format(serrencryptedentry.text, name.c_str(), archive_name_.c_str()));
+      throw EZipError(platform::Format(serrencryptedentry.text, EntryNameText(name).c_str(),
+                                       archive_name_.c_str()));
     }
   }
 

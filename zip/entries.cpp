@@ -1,6 +1,13 @@
 #include "zip/entries.h"
 
+#include "platform/native.h"
+
 namespace zip {
+
+std::string TZipFileEntry::ArchiveFileName() const {
+  if (!archive_file_name_.empty()) return archive_file_name_;
+  return platform::CodePageText(disk_file_name_).value_or(std::string());
+}
 
 void TZipFileEntry::AssignFrom(const TZipFileEntry& source) {
   archive_file_name_ = source.archive_file_name_;
@@ -14,7 +21,7 @@ TZipFileEntry& TZipFileEntries::Add() {
   return *entries_.emplace_back(std::make_unique<TZipFileEntry>());
 }
 
-TZipFileEntry& TZipFileEntries::AddDiskFile(std::string disk_file_name) {
+TZipFileEntry& TZipFileEntries::AddDiskFile(platform::Path disk_file_name) {
   TZipFileEntry& entry = Add();
   entry.SetDiskFileName(std::move(disk_file_name));
   return entry;

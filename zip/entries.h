@@ -8,6 +8,7 @@
 
 #include "platform/datetime.h"
 #include "platform/exception.h"
+#include "platform/path.h"
 #include "platform/stream.h"
 
 namespace zip {
@@ -19,14 +20,14 @@ class TZipFileEntry {
   TZipFileEntry(const TZipFileEntry&) = delete;
   TZipFileEntry& operator=(const TZipFileEntry&) = delete;
 
-  // The stored name, or DiskFileName while none was given.
-  const std::string& ArchiveFileName() const {
-    return archive_file_name_.empty() ? disk_file_name_ : archive_file_name_;
-  }
+  // The stored name, in the system code page as the format has it; DiskFileName in the code
+  // page while none was given, empty where the code page cannot spell it.
+  std::string ArchiveFileName() const;
+  bool HasArchiveFileName() const { return !archive_file_name_.empty(); }
   void SetArchiveFileName(std::string name) { archive_file_name_ = std::move(name); }
 
-  const std::string& DiskFileName() const { return disk_file_name_; }
-  void SetDiskFileName(std::string name) { disk_file_name_ = std::move(name); }
+  const platform::Path& DiskFileName() const { return disk_file_name_; }
+  void SetDiskFileName(platform::Path name) { disk_file_name_ = std::move(name); }
 
   platform::TDateTime DateTime() const { return date_time_; }
   void SetDateTime(platform::TDateTime value) { date_time_ = value; }
@@ -48,7 +49,7 @@ class TZipFileEntry {
  private:
   std::string archive_file_name_;
   platform::TDateTime date_time_ = 0.0;
-  std::string disk_file_name_;
+  platform::Path disk_file_name_;
   std::int32_t header_offset_ = 0;
   std::int32_t size_ = 0;
   platform::TStream* source_stream_ = nullptr;
@@ -65,7 +66,7 @@ class TZipFileEntries {
  public:
   // Appends an entry with every field empty.
   TZipFileEntry& Add();
-  TZipFileEntry& AddDiskFile(std::string disk_file_name);
+  TZipFileEntry& AddDiskFile(platform::Path disk_file_name);
   // The caller keeps the stream open until the archive has been written, then frees it.
   TZipFileEntry& AddStream(platform::TStream& stream, std::string archive_file_name);
 

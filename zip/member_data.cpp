@@ -64,8 +64,8 @@ void ExpandMember(platform::TStream& archive, const std::string& archive_name,
   }
   if (!within_size || verifying.Count() != member.uncompressed_size ||
       verifying.Crc32() != member.crc32) {
-    throw EZipError(
-        platform::Format(serrcorruptentry.text, member.local_name.c_str(), archive_name.c_str()));
+    throw EZipError(platform::Format(
+        serrcorruptentry.text, EntryNameText(member.local_name).c_str(), archive_name.c_str()));
   }
 }
 

@@ -33,11 +33,11 @@ class OutputFile {
   // The folder chain of `path` is made, recorded in `folders_made`, only when the file cannot be
   // created without it: in the common case the folder is there already. A folder that cannot be
   // made shows when the file cannot be created.
-  OutputFile(const std::string& path, platform::FolderNames& names,
-             std::vector<std::string>& folders_made)
+  OutputFile(const platform::Path& path, platform::FolderNames& names,
+             std::vector<platform::Path>& folders_made)
       : stream_(platform::TFileStream::TryCreate(path, names)) {
     if (stream_) return;
-    platform::MakeFolderChainInCodePage(platform::ExtractFilePath(path), names, &folders_made);
+    platform::MakeFolderChain(path.Folder(), names, &folders_made);
     stream_ = std::make_unique<platform::TFileStream>(path, platform::FileMode::kCreate, names);
   }
 
@@ -51,8 +51,8 @@ class OutputFile {
 
 // Without an output folder the current folder is the output folder, so that no stored name is
 // taken from a root.
-std::string OutputFolderOf(const std::string& output_folder) {
-  return platform::IncludeTrailingPathDelimiter(output_folder.empty() ? "." : output_folder);
+platform::Path OutputFolderOf(const platform::Path& output_folder) {
+  return (output_folder.Empty() ? platform::Path(".") : output_folder).WithTrailingDelimiter();
 }
 
 // OutputNameOverride; else the file part of a name that holds a ":" (so that no drive is taken
@@ -92,18 +92,16 @@ bool NamesCollide(const std::vector<std::string>& names) {
 }  // namespace
 
 void TUnZipper::MemberOutput::Undo() const {
-  if (!file.empty()) platform::DeleteFileEntry(file, platform::Encoding::kSystemCodePage);
-  for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
-    platform::RemoveEmptyFolder(*it, platform::Encoding::kSystemCodePage);
-  }
+  if (!file.Empty()) platform::DeleteFileEntry(file);
+  for (auto it = folders.rbegin(); it != folders.rend(); ++it) platform::RemoveEmptyFolder(*it);
 }
 
-void TUnZipper::SetFileName(std::string file_name) {
+void TUnZipper::SetFileName(platform::Path file_name) {
   if (extracting_) throw EZipError(serrfilechange.text);
   file_name_ = std::move(file_name);
 }
 
-void TUnZipper::SetOutputFolder(std::string folder) {
+void TUnZipper::SetOutputFolder(platform::Path folder) {
   if (extracting_) throw EZipError(serrfilechange.text);
   output_folder_ = std::move(folder);
 }
@@ -128,7 +126,7 @@ void TUnZipper::ExtractAll() {
   entries_.Clear();
   const bool every_entry = file_names_.Empty();
   platform::TFileStream archive(file_name_, platform::FileMode::kOpenRead);
-  const std::vector<ArchiveMember> members = ReadArchiveMembers(archive, archive.FileName());
+  const std::vector<ArchiveMember> members = ReadArchiveMembers(archive, archive.FileName().Utf8());
   std::vector<int> selected;
   for (std::size_t i = 0; i < members.size(); ++i) {
     TZipFileEntry& entry = entries_.Add();
@@ -180,23 +178,25 @@ void TUnZipper::ExtractMember(platform::TStream& archive, const ArchiveMember& m
                               platform::FolderNames& names, MemberOutput& output_made) {
   TZipFileEntry& entry = entries_.EntryAt(index);
   entry.SetArchiveFileName(member.local_name);
-  entry.SetDiskFileName(member.local_name);
+  entry.SetDiskFileName(platform::PathFromCodePage(member.local_name));
   entry.SetSize(static_cast<std::int32_t>(member.uncompressed_size));
   const platform::TDateTime modified = UnpackDosDateTime(member.stamp.date, member.stamp.time);
   entry.SetDateTime(modified);
 
-  const std::string folder = OutputFolderOf(output_folder_);
+  // The stored name, in the code page, meets the output folder's path here.
+  const platform::Path folder = OutputFolderOf(output_folder_);
   if (member.IsFolder()) {
-    platform::WalkFolderChainInCodePage(folder + member.local_name, names, &output_made.folders);
+    platform::WalkFolderChain(folder + platform::PathFromCodePage(member.local_name), names,
+                              &output_made.folders);
     return;
   }
-  const std::string path = folder + OutputNameOf(member.local_name);
+  const platform::Path path = folder + platform::PathFromCodePage(OutputNameOf(member.local_name));
   OutputFile output(path, names, output_made.folders);
   output_made.file = path;
-  if (OnEntryStart()) OnEntryStart()(*this, path);
+  if (OnEntryStart()) OnEntryStart()(*this, path.Utf8());
   bool bytes_judged = member.method == kMethodStored;
   try {
-    ExpandMember(archive, file_name_, member, output.Stream(),
+    ExpandMember(archive, file_name_.Utf8(), member, output.Stream(),
                  [&](std::uint16_t method, platform::TStream& data, platform::TStream& sink) {
                    std::unique_ptr<TDeCompressor> decompressor =
                        MakeDecompressor(entry, method, data, sink);

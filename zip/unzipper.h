@@ -19,8 +19,9 @@
 
 namespace zip {
 
-// When not empty, every file entry (not a folder entry) is written under this name instead of
-// its stored name. Shared by the whole process: it must not change while an extraction runs.
+// When not empty, every file entry (not a folder entry) is written under this name (in the
+// system code page, as stored names are) instead of its stored name. Shared by the whole
+// process: it must not change while an extraction runs.
 extern std::string OutputNameOverride;
 
 // Reads the end record (the last 22 bytes of the archive: no archive comment), the central
@@ -41,11 +42,11 @@ class TUnZipper : public WorkSettings<TUnZipper> {
 
   // The archive to read. Both setters raise EZipError serrfilechange while Extracting, keeping
   // the old value.
-  const std::string& FileName() const { return file_name_; }
-  void SetFileName(std::string file_name);
+  const platform::Path& FileName() const { return file_name_; }
+  void SetFileName(platform::Path file_name);
   // The folder that receives the entries; empty means the current folder.
-  const std::string& OutputFolder() const { return output_folder_; }
-  void SetOutputFolder(std::string folder);
+  const platform::Path& OutputFolder() const { return output_folder_; }
+  void SetOutputFolder(platform::Path folder);
 
   bool Extracting() const { return extracting_; }
 
@@ -84,8 +85,8 @@ class TUnZipper : public WorkSettings<TUnZipper> {
  private:
   // What one entry's extraction made, so that it can be undone.
   struct MemberOutput {
-    std::string file;                  // the output file, once created
-    std::vector<std::string> folders;  // the folders it created, in order
+    platform::Path file;                  // the output file, once created
+    std::vector<platform::Path> folders;  // the folders it created, in order
     void Undo() const;
   };
 
@@ -95,8 +96,8 @@ class TUnZipper : public WorkSettings<TUnZipper> {
                      platform::FolderNames& names, MemberOutput& output_made);
 
   bool extracting_ = false;
-  std::string file_name_;
-  std::string output_folder_;
+  platform::Path file_name_;
+  platform::Path output_folder_;
   TZipFileEntries entries_;
   SortedNameList file_names_;
 };

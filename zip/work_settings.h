@@ -14,8 +14,8 @@ namespace zip {
 template <class Sender>
 class WorkSettings {
  public:
-  // Sender and the name of the entry's file: its archive name when writing, the path of its
-  // output file when reading.
+  // Sender and the name of the entry's file: its archive name (system code page) when writing,
+  // the path of its output file (UTF-8) when reading.
   using EntryHandler = std::function<void(Sender& sender, const std::string& name)>;
 
   static constexpr std::uint32_t kDefaultBufferSize = 16384;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/exception.h"
+#include "platform/native.h"
 
 namespace zip {
 
@@ -55,5 +56,10 @@ inline constexpr ZipMessage serrtoomanyentries{"myzipper2.serrtoomanyentries",
 // Argument: the archive path. Offsets are signed 32-bit: the archive must stay below 2 GiB.
 inline constexpr ZipMessage serrarchivetoolarge{"myzipper2.serrarchivetoolarge",
                                                 "ZIP file %s would be too large"};
+
+// A stored name (system code page) as messages, which are UTF-8 as paths are, show it.
+inline std::string EntryNameText(std::string_view stored) {
+  return platform::PathFromCodePage(stored).Utf8();
+}
 
 }  // namespace zip

@@ -66,12 +66,12 @@ class EntrySource {
 // a file beside the archive that goes once the entry is done.
 class HoldingStream {
  public:
-  HoldingStream(bool in_memory, const std::string& archive_name) {
+  HoldingStream(bool in_memory, const platform::Path& archive_name) {
     if (in_memory) {
       memory_ = std::make_unique<platform::TMemoryStream>();
     } else {
-      file_ = std::make_unique<platform::TFileStream>(
-          platform::ChangeFileExt(archive_name, kHoldingExtension), platform::FileMode::kCreate);
+      file_ = std::make_unique<platform::TFileStream>(archive_name.WithExtension(kHoldingExtension),
+                                                      platform::FileMode::kCreate);
     }
   }
   HoldingStream(const HoldingStream&) = delete;
@@ -105,7 +105,8 @@ bool DeflatedIsSmaller(std::int64_t deflated_size, std::int64_t size) {
 
 void CheckEntrySize(const TZipFileEntry& entry, std::int64_t size) {
   if (size > kLargestSize) {
-    throw EZipError(platform::Format(serrentrytoolarge.text, entry.ArchiveFileName().c_str()));
+    throw EZipError(
+        platform::Format(serrentrytoolarge.text, EntryNameText(entry.ArchiveFileName()).c_str()));
   }
 }
 
@@ -164,7 +165,7 @@ CentralFileHeader CentralRecordFor(const LocalFileHeader& local, std::uint32_t o
 
 }  // namespace
 
-void TZipper::SetFileName(std::string file_name) {
+void TZipper::SetFileName(platform::Path file_name) {
   if (writing_) throw EZipError(serrfilechange.text);
   file_name_ = std::move(file_name);
 }
@@ -199,7 +200,7 @@ void TZipper::WriteArchive() {
 int TZipper::CollectEntries() {
   if (!file_names_.empty() && entries_.Count() == 0) {
     entries_.Clear();
-    for (const std::string& name : file_names_) entries_.AddDiskFile(name);
+    for (const platform::Path& name : file_names_) entries_.AddDiskFile(name);
   }
   return entries_.Count();
 }
@@ -214,13 +215,19 @@ void TZipper::ReadEntryInfo() {
       }
       size = entry.SourceStream()->Size();
     } else {
-      if (entry.DiskFileName().empty()) {
+      if (entry.DiskFileName().Empty()) {
         throw EZipError(platform::Format(serrmissingfilename.text, i));
       }
-      const std::vector<platform::FileInfo> found = platform::FindFiles(
-          entry.DiskFileName(), platform::Encoding::kSystemCodePage, kFileSearchMask);
+      const std::string& disk_name = entry.DiskFileName().Utf8();
+      // A name the format is to take from the file's own must be one the code page can spell.
+      if (!entry.HasArchiveFileName() && entry.ArchiveFileName().empty()) {
+        throw platform::EConvertError(
+            platform::Format(platform::kNotInCodePage, disk_name.c_str()));
+      }
+      const std::vector<platform::FileInfo> found =
+          platform::FindFiles(entry.DiskFileName(), kFileSearchMask);
       if (found.empty()) {
-        throw EZipError(platform::Format(serrfiledoesnotexist.text, entry.DiskFileName().c_str()));
+        throw EZipError(platform::Format(serrfiledoesnotexist.text, disk_name.c_str()));
       }
       size = found.front().size;
       entry.SetDateTime(AtDosResolution(found.front().last_write));
@@ -243,7 +250,7 @@ struct TZipper::CompressedEntry {
   std::int64_t deflated_size = 0;  // their deflated form's
   bool holds_source_bytes = false;
 
-  CompressedEntry(const TZipFileEntry& entry, bool in_memory, const std::string& archive_name)
+  CompressedEntry(const TZipFileEntry& entry, bool in_memory, const platform::Path& archive_name)
       : source(std::make_unique<EntrySource>(entry)),
         source_size(SizeFromStart(source->Stream())),
         holding(in_memory, archive_name) {}
@@ -320,7 +327,7 @@ void TZipper::WriteCompressedEntry(TZipFileEntry& entry, CompressedEntry& compre
                                    directory_size_ + central_size +
                                    std::int64_t{EndOfCentralDirectory::kSize};
   if (archive_end > kLargestSize) {
-    throw EZipError(platform::Format(serrarchivetoolarge.text, file_name_.c_str()));
+    throw EZipError(platform::Format(serrarchivetoolarge.text, file_name_.Utf8().c_str()));
   }
   directory_size_ += central_size;
 

@@ -39,12 +39,12 @@ class TZipper : public WorkSettings<TZipper> {
   TZipFileEntries& Entries() { return entries_; }
   const TZipFileEntries& Entries() const { return entries_; }
   // Disk file names that become the entries when Entries is empty at the start of a write.
-  std::vector<std::string>& FileNames() { return file_names_; }
-  const std::vector<std::string>& FileNames() const { return file_names_; }
+  std::vector<platform::Path>& FileNames() { return file_names_; }
+  const std::vector<platform::Path>& FileNames() const { return file_names_; }
 
-  const std::string& FileName() const { return file_name_; }
+  const platform::Path& FileName() const { return file_name_; }
   // Raises EZipError serrfilechange while Writing, keeping the old name.
-  void SetFileName(std::string file_name);
+  void SetFileName(platform::Path file_name);
 
   bool Writing() const { return writing_; }
 
@@ -102,8 +102,8 @@ class TZipper : public WorkSettings<TZipper> {
 
   TZipFileEntries entries_;
   bool writing_ = false;
-  std::string file_name_;
-  std::vector<std::string> file_names_;
+  platform::Path file_name_;
+  std::vector<platform::Path> file_names_;
   std::int32_t in_memory_limit_ = kDefaultInMemoryLimit;
   // The central records of the entries written so far take this many bytes.
   std::int64_t directory_size_ = 0;

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: check_bundle BUNDLE [i386|x86-64]\n";
     return 2;
   }
-  const packaging::BundleCheck check = packaging::CheckBundle(argv[1], machine);
+  const packaging::BundleCheck check = packaging::CheckBundle(platform::Path(argv[1]), machine);
   if (!check.faults.empty()) {
     std::cerr << "The bundle " << argv[1] << " cannot be built into the launcher:\n";
     for (const std::string& fault : check.faults) std::cerr << "  " << fault << '\n';

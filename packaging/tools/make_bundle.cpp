@@ -10,7 +10,9 @@
 namespace {
 
 constexpr std::pair<std::string_view, const packaging::BundleScale*> kScales[] = {
-    {"demo", &packaging::kDemoScale}, {"full", &packaging::kFullScale}, {"small", &packaging::kSmallScale}};
+    {"demo", &packaging::kDemoScale},
+    {"full", &packaging::kFullScale},
+    {"small", &packaging::kSmallScale}};
 
 const packaging::BundleScale* ScaleNamed(std::string_view name) {
   for (const auto& [known, scale] : kScales) {
@@ -28,7 +30,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    packaging::WriteBundle(argv[2], argv[3], *scale);
+    packaging::WriteBundle(platform::Path(argv[2]), platform::Path(argv[3]), *scale);
   } catch (const platform::Exception& e) {
     std::fprintf(stderr, "make_bundle: %s: %s\n", e.ClassName().c_str(), e.what());
     return 1;

@@ -23,7 +23,7 @@ constexpr const char* kKeys[] = {"icon",    "manifest",    "version",   "product
                                  "company", "description", "copyright", "file"};
 
 std::vector<std::uint8_t> ReadFile(const std::string& path) {
-  platform::TFileStream file(path, platform::FileMode::kOpenRead);
+  platform::TFileStream file(platform::Path(path), platform::FileMode::kOpenRead);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.Size()));
   file.ReadBuffer(bytes.data(), bytes.size());
   return bytes;
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         c.at("product"),   c.at("company"),  c.at("description"),
         c.at("copyright"), c.at("file")};
     const std::string script = packaging::ResourceScript(resources);
-    platform::TFileStream(argv[1], platform::FileMode::kCreate)
+    platform::TFileStream(platform::Path(argv[1]), platform::FileMode::kCreate)
         .WriteBuffer(script.data(), script.size());
     std::cout << "The product carries the icon " << c.at("icon") << " and the version "
               << packaging::FileVersionText(resources.version) << " of \"" << c.at("product")

@@ -13,22 +13,22 @@
 
 namespace platform {
 
-bool CreateFolder(const std::string& path, Encoding /*encoding*/, FolderNames* names) {
+bool CreateFolder(const Path& path, FolderNames* names) {
   if (posix::FailsHere(FileOperation::kCreateFolder)) return false;
-  return posix::CreateResolved(path, names, [](const std::string& resolved) {
+  return posix::CreateResolved(path.Utf8(), names, [](const std::string& resolved) {
     return ::mkdir(resolved.c_str(), 0777) == 0;
   });
 }
 
-bool RemoveEmptyFolder(const std::string& path, Encoding /*encoding*/) {
+bool RemoveEmptyFolder(const Path& path) {
   if (posix::FailsHere(FileOperation::kRemoveFolder)) return false;
-  const std::string resolved = posix::ResolvePath(path);
+  const std::string resolved = posix::ResolvePath(path.Utf8());
   return !resolved.empty() && ::rmdir(resolved.c_str()) == 0;
 }
 
-bool DeleteFileEntry(const std::string& path, Encoding /*encoding*/) {
+bool DeleteFileEntry(const Path& path) {
   if (posix::FailsHere(FileOperation::kDelete)) return false;
-  const std::string resolved = posix::ResolvePath(path);
+  const std::string resolved = posix::ResolvePath(path.Utf8());
   return !resolved.empty() && ::unlink(resolved.c_str()) == 0;
 }
 
@@ -66,9 +66,9 @@ void TakeOverPermissions(const std::string& replacement, const std::string& repl
 
 // The new data reach the disk before the name moves, and the move before this returns: after
 // a crash the target is either the old file or the complete new one.
-bool ReplaceFileAtomically(const std::string& from, const std::string& to, Encoding /*encoding*/) {
-  const std::string source = posix::ResolvePath(from);
-  const std::string target = posix::ResolvePath(to);
+bool ReplaceFileAtomically(const Path& from, const Path& to) {
+  const std::string source = posix::ResolvePath(from.Utf8());
+  const std::string target = posix::ResolvePath(to.Utf8());
   if (source.empty() || target.empty()) return false;
   TakeOverPermissions(source, target);
   if (!Synchronize(source, O_RDONLY) || posix::FailsHere(FileOperation::kReplace) ||
@@ -79,10 +79,10 @@ bool ReplaceFileAtomically(const std::string& from, const std::string& to, Encod
   return true;
 }
 
-bool RenameFile(const std::string& from, const std::string& to, Encoding /*encoding*/) {
+bool RenameFile(const Path& from, const Path& to) {
   if (posix::FailsHere(FileOperation::kReplace)) return false;
-  const std::string source = posix::ResolvePath(from);
-  const std::string target = posix::ResolvePath(to);
+  const std::string source = posix::ResolvePath(from.Utf8());
+  const std::string target = posix::ResolvePath(to.Utf8());
   if (source.empty() || target.empty()) return false;
   if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
     if (errno != EINVAL && errno != ENOSYS) return false;
@@ -94,9 +94,9 @@ bool RenameFile(const std::string& from, const std::string& to, Encoding /*encod
   return true;
 }
 
-bool SetLastWriteTime(const std::string& path, Encoding /*encoding*/, TDateTime local_time) {
+bool SetLastWriteTime(const Path& path, TDateTime local_time) {
   if (posix::FailsHere(FileOperation::kSetTime)) return false;
-  const std::string resolved = posix::ResolvePath(path);
+  const std::string resolved = posix::ResolvePath(path.Utf8());
   const std::optional<timespec> modified = posix::FromLocalDateTime(local_time);
   if (resolved.empty() || !modified) return false;
   const timespec times[2] = {{0, UTIME_OMIT}, *modified};

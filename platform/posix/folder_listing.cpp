@@ -29,7 +29,7 @@ std::optional<FileInfo> Describe(int folder, const char* name, std::string liste
     attributes |= kAttrArchive;
   }
   if ((info.st_mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;
-  return FileInfo{std::move(listed_name), attributes, static_cast<std::int64_t>(info.st_size),
+  return FileInfo{Path(std::move(listed_name)), attributes, static_cast<std::int64_t>(info.st_size),
                   posix::ToLocalDateTime(info.st_mtim)};
 }
 
@@ -37,8 +37,8 @@ bool MatchesEveryName(std::string_view pattern) { return pattern == "*" || patte
 
 }  // namespace
 
-std::vector<FileInfo> ListFolder(const std::string& pattern, Encoding /*encoding*/) {
-  const std::string converted = posix::ToPosixSeparators(pattern);
+std::vector<FileInfo> ListFolder(const Path& pattern) {
+  const std::string converted = posix::ToPosixSeparators(pattern.Utf8());
   const std::size_t name_start = converted.rfind('/') + 1;  // 0 when there is no separator
   const std::string_view name_pattern = std::string_view(converted).substr(name_start);
   const std::string folder = posix::ResolvePath(converted.substr(0, name_start));
@@ -66,8 +66,7 @@ std::vector<FileInfo> ListFolder(const std::string& pattern, Encoding /*encoding
   return entries;
 }
 
-std::optional<FileInfo> QueryFile(const std::string& path, Encoding /*encoding*/,
-                                  FolderNames* names) {
+std::optional<FileInfo> QueryFile(const Path& path, FolderNames* names) {
   const auto describe = [](const std::string& found) {
     std::string_view name = found;
     if (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
@@ -75,10 +74,10 @@ std::optional<FileInfo> QueryFile(const std::string& path, Encoding /*encoding*/
     return Describe(AT_FDCWD, found.c_str(), std::string(name.empty() ? found : name));
   };
   // A name that exists as spelt, the common case, costs no lookup.
-  const std::string spelt = posix::ToPosixSeparators(path);
+  const std::string spelt = posix::ToPosixSeparators(path.Utf8());
   if (spelt.empty()) return std::nullopt;
   if (std::optional<FileInfo> info = describe(spelt)) return info;
-  const std::string resolved = posix::ResolvePath(path, names);
+  const std::string resolved = posix::ResolvePath(path.Utf8(), names);
   if (resolved == spelt) return std::nullopt;
   return describe(resolved);
 }

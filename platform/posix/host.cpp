@@ -35,14 +35,14 @@ void WriteToStandardError(std::string_view text) {
 
 void InitializeHost(int argc, char** argv) { Arguments().assign(argv, argv + argc); }
 
-std::string CurrentDirectoryUtf8() {
+Path CurrentDirectory() {
   std::string buffer(256, '\0');
   while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
     if (errno != ERANGE) return {};
     buffer.resize(buffer.size() * 2);
   }
   buffer.resize(buffer.find('\0'));
-  return buffer;
+  return Path(std::move(buffer));
 }
 
 std::size_t PathRootLength(std::string_view path) {
@@ -63,17 +63,17 @@ std::optional<std::string> EnvironmentVariable(std::string_view name) {
 
 // Never a folder other users can write to, such as a shared /tmp: one of them could plant an
 // installation there for the launcher to run. TMPDIR is the user's own choice.
-std::string FallbackTempFolder() {
+Path FallbackTempFolder() {
   for (const char* name : {"TMPDIR", "XDG_RUNTIME_DIR"}) {
     const char* folder = std::getenv(name);
-    if (folder != nullptr && *folder != '\0') return folder;
+    if (folder != nullptr && *folder != '\0') return Path(folder);
   }
   const char* home = std::getenv("HOME");
   if (home == nullptr || *home == '\0') {
     const passwd* user = ::getpwuid(::getuid());
     home = user != nullptr ? user->pw_dir : nullptr;
   }
-  return home != nullptr && *home != '\0' ? std::string(home) + "/.cache" : std::string();
+  return home != nullptr && *home != '\0' ? Path(home) + "/.cache" : Path();
 }
 
 std::string CommandLineArgument(std::size_t index) {

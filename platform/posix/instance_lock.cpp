@@ -25,8 +25,7 @@ bool SameFile(int descriptor, const std::string& path) {
 
 }  // namespace
 
-InstanceLock::InstanceLock(std::string path, Encoding /*encoding*/)
-    : path_(posix::ResolvePath(path)) {
+InstanceLock::InstanceLock(const Path& path) : path_(posix::ResolvePath(path.Utf8())) {
   while (!path_.empty()) {
     const int descriptor = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (descriptor < 0) return;

@@ -1,5 +1,4 @@
-// NativeFile over POSIX descriptors. The host code page is UTF-8, so both encodings name the
-// same bytes and pass unchanged.
+// NativeFile over POSIX descriptors; paths are the system's own bytes.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -43,8 +42,8 @@ int Descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
 
 }  // namespace
 
-NativeFile NativeFile::Open(const std::string& path, Encoding /*encoding*/, FileAccess access,
-                            FileShare share, FolderNames* names) {
+NativeFile NativeFile::Open(const Path& path, FileAccess access, FileShare share,
+                            FolderNames* names) {
   if (posix::FailsHere(FileOperation::kOpen)) return {};
   int descriptor = -1;
   const auto open = [&](const std::string& resolved) {
@@ -53,14 +52,14 @@ NativeFile NativeFile::Open(const std::string& path, Encoding /*encoding*/, File
   };
   if (access == FileAccess::kRead) {
     // A name that exists as spelt, the common case, costs no lookup.
-    const std::string spelt = posix::ToPosixSeparators(path);
+    const std::string spelt = posix::ToPosixSeparators(path.Utf8());
     if (spelt.empty()) return {};
     if (!open(spelt)) {
       if (errno != ENOENT && errno != ENOTDIR) return {};
-      const std::string resolved = posix::ResolvePath(path, names);
+      const std::string resolved = posix::ResolvePath(path.Utf8(), names);
       if (resolved == spelt || !open(resolved)) return {};
     }
-  } else if (!posix::CreateResolved(path, names, open)) {
+  } else if (!posix::CreateResolved(path.Utf8(), names, open)) {
     return {};
   }
   NativeFile file(descriptor);

@@ -87,8 +87,16 @@ std::optional<ProcessStat> ReadProcessStat(std::uint32_t id) {
   return stat;
 }
 
+[[noreturn]] void ReportAndExit(Pipe& report, int error) {
+  if (::write(report.write, &error, sizeof error) < 0) {
+    // Nobody left to tell.
+  }
+  ::_exit(127);
+}
+
 // Runs in the child between fork and exec: only calls that are safe there.
-[[noreturn]] void RunAfterGate(Pipe& gate, Pipe& report, bool search_path, char** argv) {
+[[noreturn]] void RunAfterGate(Pipe& gate, Pipe& report, const char* folder, bool search_path,
+                               char** argv) {
   gate.CloseWrite();  // so that the gate closes when the parent dies
   char go = 0;
   ssize_t got;
@@ -96,21 +104,20 @@ std::optional<ProcessStat> ReadProcessStat(std::uint32_t id) {
     got = ::read(gate.read, &go, 1);
   } while (got < 0 && errno == EINTR);
   if (got != 1) ::_exit(127);
+  if (folder != nullptr && ::chdir(folder) != 0) {
+    ReportAndExit(report, errno);
+  }
   if (search_path) {
     ::execvp(argv[0], argv);
   } else {
     ::execv(argv[0], argv);
   }
-  const int error = errno;
-  if (::write(report.write, &error, sizeof error) < 0) {
-    // Nobody left to tell.
-  }
-  ::_exit(127);
+  ReportAndExit(report, errno);
 }
 
 }  // namespace
 
-std::uint32_t StartProcess(const std::string& command_line, bool wait_for_exit,
+std::uint32_t StartProcess(const std::string& command_line, const Path& folder, bool wait_for_exit,
                            const ProcessStartHandler& on_started) {
   std::vector<std::string> arguments = SplitCommandLine(command_line);
   if (arguments.empty() || arguments.front().empty()) return ENOENT;
@@ -123,13 +130,17 @@ std::uint32_t StartProcess(const std::string& command_line, bool wait_for_exit,
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  const std::string working_folder = folder.Empty() ? "" : posix::ResolvePath(folder.Utf8());
 
   Pipe gate;
   Pipe report;  // the child's exec failure, if any; closed unwritten by a successful exec
   if (!gate.IsOpen() || !report.IsOpen()) return static_cast<std::uint32_t>(errno);
   const pid_t child = ::fork();
   if (child < 0) return static_cast<std::uint32_t>(errno);
-  if (child == 0) RunAfterGate(gate, report, search_path, argv.data());
+  if (child == 0) {
+    RunAfterGate(gate, report, working_folder.empty() ? nullptr : working_folder.c_str(),
+                 search_path, argv.data());
+  }
   gate.CloseRead();
   report.CloseWrite();
 

@@ -1,34 +1,13 @@
-// The host code page is UTF-8: conversion only replaces what is not valid UTF-8.
+// The host's paths are its own bytes, and UTF-8 its code page: text passes unchanged, and every
+// program can name every path.
 #include "platform/native.h"
-#include "platform/utf8_sequence.h"
 
 namespace platform {
 
-namespace {
+Path PathFromCodePage(std::string_view text) { return Path(std::string(text)); }
 
-// Both directions are the same here: the system code page is UTF-8 itself.
-std::string ReplaceMalformedSequences(std::string_view utf8) {
-  std::string converted;
-  converted.reserve(utf8.size());
-  for (std::size_t at = 0; at < utf8.size();) {
-    const Utf8Sequence sequence = Utf8SequenceAt(utf8, at);
-    if (sequence.code_point) {
-      converted.append(utf8.substr(at, sequence.length));
-    } else {
-      converted += '?';
-    }
-    at += sequence.length;
-  }
-  return converted;
-}
+std::optional<std::string> CodePageText(const Path& path) { return path.Utf8(); }
 
-}  // namespace
-
-std::string Utf8ToSystemCodePage(std::string_view utf8, bool* lossy) {
-  if (lossy != nullptr) *lossy = false;
-  return ReplaceMalformedSequences(utf8);
-}
-
-std::string SystemCodePageToUtf8(std::string_view text) { return ReplaceMalformedSequences(text); }
+std::optional<Path> PathForCodePagePrograms(const Path& path) { return path; }
 
 }  // namespace platform

@@ -4,7 +4,7 @@
 #include "platform/path.h"
 #include "platform/windows/file_time.h"
 #include "platform/windows/handles.h"
-#include "platform/windows/path_call.h"
+#include "platform/windows/wide_text.h"
 
 namespace platform {
 
@@ -16,48 +16,35 @@ std::int64_t Size(DWORD high, DWORD low) {
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
 }
 
-std::string NameOf(const WIN32_FIND_DATAA& found) { return found.cFileName; }
-std::string NameOf(const WIN32_FIND_DATAW& found) { return windows::WideToUtf8(found.cFileName); }
-
-template <typename FindData>
-FileInfo Describe(const FindData& found) {
-  return FileInfo{NameOf(found), windows::ToFileAttributes(found.dwFileAttributes),
+FileInfo Describe(const WIN32_FIND_DATAW& found) {
+  return FileInfo{Path(windows::WideToUtf8(found.cFileName)),
+                  windows::ToFileAttributes(found.dwFileAttributes),
                   Size(found.nFileSizeHigh, found.nFileSizeLow),
                   windows::ToLocalDateTime(found.ftLastWriteTime)};
 }
 
-template <typename FindData, typename Char, typename FindFirst, typename FindNext>
-std::vector<FileInfo> Search(const Char* pattern, FindFirst find_first, FindNext find_next) {
-  std::vector<FileInfo> entries;
-  FindData found;
-  const windows::SearchHandle search(windows::NullWhenInvalid(find_first(pattern, &found)));
-  if (!search) return entries;
-  do {
-    entries.push_back(Describe(found));
-  } while (find_next(search.get(), &found));
-  return entries;
-}
-
 // `path` without trailing delimiters, unless that would leave no more than its root.
-std::string WithoutTrailingDelimiters(const std::string& path) {
-  std::size_t end = path.size();
-  while (end > PathRootLength(path) && IsPathDelimiter(path[end - 1])) --end;
-  return path.substr(0, end);
+Path WithoutTrailingDelimiters(const Path& path) {
+  const std::string& text = path.Utf8();
+  std::size_t end = text.size();
+  while (end > PathRootLength(text) && IsPathDelimiter(text[end - 1])) --end;
+  return Path(text.substr(0, end));
 }
 
 }  // namespace
 
 // "*" and "*.*" match every name in the system's own search, and any other name only
 // itself, without regard to case.
-std::vector<FileInfo> ListFolder(const std::string& pattern, Encoding encoding) {
-  return windows::CallWithPath(
-      pattern, encoding,
-      [](const char* name) {
-        return Search<WIN32_FIND_DATAA>(name, ::FindFirstFileA, ::FindNextFileA);
-      },
-      [](const wchar_t* name) {
-        return Search<WIN32_FIND_DATAW>(name, ::FindFirstFileW, ::FindNextFileW);
-      });
+std::vector<FileInfo> ListFolder(const Path& pattern) {
+  std::vector<FileInfo> entries;
+  WIN32_FIND_DATAW found;
+  const windows::SearchHandle search(
+      windows::NullWhenInvalid(::FindFirstFileW(windows::WidePath(pattern).c_str(), &found)));
+  if (!search) return entries;
+  do {
+    entries.push_back(Describe(found));
+  } while (::FindNextFileW(search.get(), &found));
+  return entries;
 }
 
 namespace windows {
@@ -68,10 +55,10 @@ std::uint32_t ToFileAttributes(DWORD system_attributes) {
   return attributes;
 }
 
-std::optional<std::string> StoredName(const std::string& path, Encoding encoding) {
-  const std::string entry = WithoutTrailingDelimiters(path);
-  if (entry.size() <= PathRootLength(entry)) return std::nullopt;
-  std::vector<FileInfo> found = ListFolder(entry, encoding);
+std::optional<Path> StoredName(const Path& path) {
+  const Path entry = WithoutTrailingDelimiters(path);
+  if (entry.Utf8().size() <= PathRootLength(entry.Utf8())) return std::nullopt;
+  std::vector<FileInfo> found = ListFolder(entry);
   if (found.size() != 1) return std::nullopt;
   return std::move(found.front().name);
 }
@@ -79,21 +66,13 @@ std::optional<std::string> StoredName(const std::string& path, Encoding encoding
 }  // namespace windows
 
 // The attribute query looks at the entry itself: a link is not followed.
-std::optional<FileInfo> QueryFile(const std::string& path, Encoding encoding,
-                                  FolderNames* /*names*/) {
+std::optional<FileInfo> QueryFile(const Path& path, FolderNames* /*names*/) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  const bool found = windows::CallWithPath(
-      path, encoding,
-      [&](const char* name) {
-        return ::GetFileAttributesExA(name, GetFileExInfoStandard, &data) != FALSE;
-      },
-      [&](const wchar_t* name) {
-        return ::GetFileAttributesExW(name, GetFileExInfoStandard, &data) != FALSE;
-      });
-  if (!found) return std::nullopt;
-  std::string name = windows::StoredName(path, encoding)
-                         .value_or(ExtractFileName(WithoutTrailingDelimiters(path)));
-  if (name.empty()) name = path;  // a root
+  if (!::GetFileAttributesExW(windows::WidePath(path).c_str(), GetFileExInfoStandard, &data)) {
+    return std::nullopt;
+  }
+  Path name = windows::StoredName(path).value_or(WithoutTrailingDelimiters(path).Name());
+  if (name.Empty()) name = path;  // a root
   return FileInfo{std::move(name), windows::ToFileAttributes(data.dwFileAttributes),
                   Size(data.nFileSizeHigh, data.nFileSizeLow),
                   windows::ToLocalDateTime(data.ftLastWriteTime)};

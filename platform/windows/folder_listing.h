@@ -14,6 +14,6 @@ std::uint32_t ToFileAttributes(DWORD system_attributes);
 
 // The last component of `path` in the spelling its folder holds; nothing when the system
 // lists no such entry (also for a root).
-std::optional<std::string> StoredName(const std::string& path, Encoding encoding);
+std::optional<Path> StoredName(const Path& path);
 
 }  // namespace platform::windows

@@ -15,7 +15,7 @@ namespace platform {
 namespace {
 
 struct EnvironmentReleaser {
-  void operator()(char* block) const { ::FreeEnvironmentStringsA(block); }
+  void operator()(wchar_t* block) const { ::FreeEnvironmentStringsW(block); }
 };
 
 // Length of "\\server\share\" (or of as much of it as `path` holds).
@@ -31,17 +31,17 @@ std::size_t UncRootLength(std::string_view path) {
 
 }  // namespace
 
-// The arguments come from the system's command line, which GetCommandLineA gives whole.
+// The arguments come from the system's command line, which GetCommandLineW gives whole.
 void InitializeHost(int /*argc*/, char** /*argv*/) { windows::RouteStandardStreams(); }
 
-std::string CurrentDirectoryUtf8() {
+Path CurrentDirectory() {
   std::wstring buffer(MAX_PATH, L'\0');
   while (true) {
     const DWORD length = ::GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
     if (length == 0) return {};
     if (length < buffer.size()) {
       buffer.resize(length);
-      return windows::WideToUtf8(buffer);
+      return Path(windows::WideToUtf8(buffer));
     }
     buffer.resize(length);  // the size it needs, the terminating zero included
   }
@@ -61,24 +61,28 @@ std::size_t PathRootLength(std::string_view path) {
 // The block holds "name=value" texts one after the other, ended by an empty one. Names that
 // begin with "=" (the system's per-drive folders) are never asked for.
 std::optional<std::string> EnvironmentVariable(std::string_view name) {
-  const std::unique_ptr<char, EnvironmentReleaser> block(::GetEnvironmentStringsA());
+  const std::unique_ptr<wchar_t, EnvironmentReleaser> block(::GetEnvironmentStringsW());
   if (!block) return std::nullopt;
-  for (const char* entry = block.get(); *entry != '\0';) {
-    const std::string_view definition(entry);
+  for (const wchar_t* entry = block.get(); *entry != L'\0';) {
+    const std::wstring_view wide_definition(entry);
+    const std::string definition = windows::WideToUtf8(wide_definition);
     const std::size_t equals = definition.find('=', 1);
-    if (equals != std::string_view::npos &&
-        EqualIgnoringAsciiCase(definition.substr(0, equals), name)) {
-      return std::string(definition.substr(equals + 1));
+    if (equals != std::string::npos &&
+        EqualIgnoringAsciiCase(std::string_view(definition).substr(0, equals), name)) {
+      return definition.substr(equals + 1);
     }
-    entry += definition.size() + 1;
+    entry += wide_definition.size() + 1;
   }
   return std::nullopt;
 }
 
-std::string FallbackTempFolder() { return {}; }
+Path FallbackTempFolder() { return {}; }
 
+// Split as the UTF-8 of the wide command line: the rule's delimiters and quotes are ASCII,
+// which no other character's UTF-8 holds, so the arguments are those of the wide line.
 std::string CommandLineArgument(std::size_t index) {
-  const std::vector<std::string> arguments = SplitCommandLine(::GetCommandLineA());
+  const std::vector<std::string> arguments =
+      SplitCommandLine(windows::WideToUtf8(::GetCommandLineW()));
   return index < arguments.size() ? arguments[index] : std::string();
 }
 
@@ -107,10 +111,12 @@ bool LastRefusalMayPass() {
   }
 }
 
-// The copy for a debugger goes out first, so that it is there while the box waits.
+// The copy for a debugger goes out first, its UTF-8 as it stands, so that it is there while the
+// box waits. The application has just closed its window: the box must not open behind others.
 void ShowErrorText(const std::string& caption, const std::string& text) {
   ::OutputDebugStringA(text.c_str());
-  ::MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK);
+  ::MessageBoxW(nullptr, windows::Utf8ToWide(text).c_str(), windows::Utf8ToWide(caption).c_str(),
+                MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
 }
 
 }  // namespace platform

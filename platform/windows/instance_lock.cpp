@@ -3,22 +3,16 @@
 // system deletes the file when the handle closes, also when the process is killed.
 #include "platform/instance_lock.h"
 
-#include "platform/windows/path_call.h"
+#include "platform/windows/wide_text.h"
 #include "platform/windows/windows_api.h"
 
 namespace platform {
 
-InstanceLock::InstanceLock(std::string path, Encoding encoding) : path_(std::move(path)) {
+InstanceLock::InstanceLock(const Path& path) : path_(path.Utf8()) {
   constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE;
   constexpr DWORD kFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE;
-  const HANDLE handle = windows::CallWithPath(
-      path_, encoding,
-      [](const char* name) {
-        return ::CreateFileA(name, kAccess, 0, nullptr, OPEN_ALWAYS, kFlags, nullptr);
-      },
-      [](const wchar_t* name) {
-        return ::CreateFileW(name, kAccess, 0, nullptr, OPEN_ALWAYS, kFlags, nullptr);
-      });
+  const HANDLE handle = ::CreateFileW(windows::WidePath(path).c_str(), kAccess, 0, nullptr,
+                                      OPEN_ALWAYS, kFlags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     outcome_ =
         ::GetLastError() == ERROR_SHARING_VIOLATION ? Outcome::kHeldElsewhere : Outcome::kFailed;

@@ -1,11 +1,10 @@
-// NativeFile over file handles: the ANSI functions for system-code-page paths, the wide ones
-// for UTF-8 paths. The share modes are the system's own and bind every opener.
+// NativeFile over file handles. The share modes are the system's own and bind every opener.
 #include <algorithm>
 
 #include "platform/native.h"
 #include "platform/windows/fault_point.h"
 #include "platform/windows/file_time.h"
-#include "platform/windows/path_call.h"
+#include "platform/windows/wide_text.h"
 #include "platform/windows/windows_api.h"
 
 namespace platform {
@@ -40,23 +39,22 @@ DWORD ShareMode(FileShare share) { return share == FileShare::kDenyWrite ? FILE_
 static_assert(sizeof(std::intptr_t) == sizeof(HANDLE));
 
 // Without FILE_FLAG_BACKUP_SEMANTICS the system refuses to open a folder.
-NativeFile NativeFile::Open(const std::string& path, Encoding encoding, FileAccess access,
-                            FileShare share, FolderNames* /*names*/) {
+NativeFile NativeFile::Open(const Path& path, FileAccess access, FileShare share,
+                            FolderNames* /*names*/) {
   if (windows::FailsHere(FileOperation::kOpen)) return {};
-  const DWORD desired = DesiredAccess(access);
-  const DWORD sharing = ShareMode(share);
-  const DWORD disposition = Disposition(access);
-  const HANDLE handle = windows::CallWithPath(
-      path, encoding,
-      [&](const char* name) {
-        return ::CreateFileA(name, desired, sharing, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                             nullptr);
-      },
-      [&](const wchar_t* name) {
-        return ::CreateFileW(name, desired, sharing, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                             nullptr);
-      });
-  if (handle == INVALID_HANDLE_VALUE) return {};
+  const std::wstring wide = windows::WidePath(path);
+  const HANDLE handle = ::CreateFileW(wide.c_str(), DesiredAccess(access), ShareMode(share),
+                                      nullptr, Disposition(access), FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    // A folder refuses as a held file does, but its refusal never passes.
+    if (::GetLastError() == ERROR_ACCESS_DENIED) {
+      const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        ::SetLastError(ERROR_DIRECTORY);
+      }
+    }
+    return {};
+  }
   return NativeFile(reinterpret_cast<std::intptr_t>(handle));
 }
 

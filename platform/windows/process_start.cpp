@@ -5,6 +5,7 @@
 // which limits nothing and lets the processes it starts leave.
 #include "platform/native.h"
 #include "platform/windows/handles.h"
+#include "platform/windows/wide_text.h"
 #include "platform/windows/windows_api.h"
 
 namespace platform {
@@ -40,16 +41,19 @@ std::uint64_t CreationTime(HANDLE process) {
 }  // namespace
 
 // No application name: the system takes the program from the command line. Handles are
-// inherited; environment, current directory and start-up information are the launcher's.
-std::uint32_t StartProcess(const std::string& command_line, bool wait_for_exit,
+// inherited; environment and start-up information are the launcher's, and so is the current
+// directory unless `folder` names another.
+std::uint32_t StartProcess(const std::string& command_line, const Path& folder, bool wait_for_exit,
                            const ProcessStartHandler& on_started) {
-  std::string writable_line = command_line;  // the system may write into it
-  STARTUPINFOA startup{};
+  std::wstring writable_line = windows::Utf8ToWide(command_line);  // the system may write into it
+  const std::wstring working_folder = windows::Utf8ToWide(folder.Utf8());
+  STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION started{};
   const DWORD flags = NORMAL_PRIORITY_CLASS | (on_started ? CREATE_SUSPENDED : 0);
-  if (!::CreateProcessA(nullptr, writable_line.data(), nullptr, nullptr, TRUE, flags, nullptr,
-                        nullptr, &startup, &started)) {
+  if (!::CreateProcessW(nullptr, writable_line.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                        working_folder.empty() ? nullptr : working_folder.c_str(), &startup,
+                        &started)) {
     return ::GetLastError();
   }
   const windows::UniqueHandle process(started.hProcess);

@@ -76,4 +76,31 @@ std::wstring SystemCodePageToWide(std::string_view text) {
   return wide;
 }
 
+namespace {
+
+// Folders take no more than this in the usual form, so that a file of 8.3 fits below them.
+constexpr std::size_t kUsualFormLimit = MAX_PATH - 12;
+
+bool StartsWith(std::wstring_view text, std::wstring_view start) {
+  return text.substr(0, start.size()) == start;
+}
+
+}  // namespace
+
+// The long form takes every character as it stands, so the path is first made whole as the
+// system makes a path in the usual form: against the current directory, "/" as "\", a doubled
+// delimiter once, "." and ".." resolved.
+std::wstring WidePath(const Path& path) {
+  std::wstring wide = Utf8ToWide(path.Utf8());
+  if (wide.size() < kUsualFormLimit || StartsWith(wide, L"\\\\?\\")) return wide;
+  const DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return wide;
+  std::wstring full(size, L'\0');
+  const DWORD length = ::GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return wide;
+  full.resize(length);
+  if (StartsWith(full, L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
 }  // namespace platform::windows

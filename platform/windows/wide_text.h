@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/path.h"
+
 namespace platform::windows {
 
 // Each malformed sequence becomes one "?".
@@ -14,5 +16,10 @@ std::string WideToUtf8(std::wstring_view wide);
 // which sets `lossy` when given.
 std::string WideToSystemCodePage(std::wstring_view wide, bool* lossy);
 std::wstring SystemCodePageToWide(std::string_view text);
+
+// The path as the system's wide functions take it: as it stands while it is short, and made
+// whole and put in the long form ("\\?\C:\..." or "\\?\UNC\server\...") once it is too long
+// for the usual form, which takes no more than MAX_PATH characters (folders: 248).
+std::wstring WidePath(const Path& path);
 
 }  // namespace platform::windows

@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using platform::Path;
 // base/input.zip and base/sentinel/out/. The sentinel folder holds nothing but the output
 // folder and is the current folder too, so a stray write, relative or climbing, lands beside
 // the output folder or beside the input, where it is seen.

@@ -18,9 +18,11 @@
 namespace launcher {
 namespace {
 
+using platform::Path;
 using test_support::MessageOf;
 
 namespace fs = std::filesystem;
+using platform::testing::Fs;
 using platform::testing::NamesIn;
 using platform::testing::ReadTextFile;
 using platform::testing::ScratchFolder;
@@ -28,7 +30,7 @@ using platform::testing::WriteTextFile;
 
 // Writes an archive of the given names and contents, in order; a name ending in "/" is a
 // folder entry.
-void WriteArchive(const std::string& path,
+void WriteArchive(const Path& path,
                   const std::vector<std::pair<std::string, std::string>>& members) {
   std::vector<std::unique_ptr<platform::TMemoryStream>> sources;
   zip::TZipper writer;
@@ -53,12 +55,11 @@ std::map<std::string, std::string> FilesBelow(const fs::path& folder) {
 }
 
 // What an archive holds, by name: extracted into a folder of its own.
-std::map<std::string, std::string> Contents(const ScratchFolder& scratch,
-                                            const std::string& archive) {
-  const std::string out = scratch / "contents";
-  fs::remove_all(out);
+std::map<std::string, std::string> Contents(const ScratchFolder& scratch, const Path& archive) {
+  const Path out = scratch / "contents";
+  fs::remove_all(Fs(out));
   ExtractArchive(archive, out, 0);
-  return FilesBelow(out);
+  return FilesBelow(Fs(out));
 }
 
 class BundleRoutinesTest : public ::testing::Test {
@@ -73,7 +74,7 @@ TEST_F(BundleRoutinesTest, SaveResourceToFileWritesTheValueExactlyOverALongerFil
   registry.Add(
       "korvantelprincipal", "ZIP",
       {resources::Bytes(reinterpret_cast<const std::uint8_t*>(kValue.data()), kValue.size())});
-  const std::string file = scratch_ / "bundle.zip";
+  const Path file = scratch_ / "bundle.zip";
   WriteTextFile(file, std::string(1000, 'x'));
   SaveResourceToFile(registry, "KORVANTELPRINCIPAL", file);
   EXPECT_EQ(ReadTextFile(file), kValue);
@@ -81,48 +82,48 @@ TEST_F(BundleRoutinesTest, SaveResourceToFileWritesTheValueExactlyOverALongerFil
 
 TEST_F(BundleRoutinesTest, SaveResourceToFileRefusesAnUnregisteredNameBeforeCreatingTheFile) {
   resources::ResourceRegistry registry;
-  const std::string file = scratch_ / "bundle.zip";
+  const Path file = scratch_ / "bundle.zip";
   EXPECT_EQ(MessageOf<resources::EResNotFound>(
                 [&] { SaveResourceToFile(registry, "korvantelprincipal", file); }),
             "Resource \"korvantelprincipal\" not found");
-  EXPECT_FALSE(fs::exists(file));
+  EXPECT_FALSE(fs::exists(Fs(file)));
 }
 
 TEST_F(BundleRoutinesTest, FolderModeExtractsUnderStoredNamesWhateverTheTargetEndsWith) {
-  const std::string archive = scratch_ / "a.zip";
+  const Path archive = scratch_ / "a.zip";
   WriteArchive(archive, {{"docs/", ""}, {"a.txt", "A"}, {"docs/b.txt", "B"}});
   const std::map<std::string, std::string> expected = {{"a.txt", "A"}, {"docs/b.txt", "B"}};
   for (const char* ending : {"", "\\", "/"}) {
     SCOPED_TRACE(std::string("target ending \"") + ending + "\"");
     const fs::path target = scratch_.Path() / "out";
     fs::remove_all(target);
-    ExtractArchive(archive, target.string() + ending, 0);
+    ExtractArchive(archive, Path(target.string() + ending), 0);
     EXPECT_EQ(FilesBelow(target), expected);
     EXPECT_TRUE(fs::is_directory(target / "docs"));
   }
 }
 
 TEST_F(BundleRoutinesTest, SingleFileModeWritesEveryFileToTheTargetAndKeepsFolders) {
-  const std::string archive = scratch_ / "a.zip";
+  const Path archive = scratch_ / "a.zip";
   WriteArchive(archive, {{"docs/", ""}, {"one.txt", "first"}, {"sub/two.txt", "second"}});
   const fs::path folder = scratch_.Path() / "single";
   fs::create_directory(folder);
-  ExtractArchive(archive, (folder / "data.bin").string(), 1);
+  ExtractArchive(archive, Path((folder / "data.bin").string()), 1);
   EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"data.bin", "docs"}));
   EXPECT_EQ(ReadTextFile(folder / "data.bin"), "second");
 
   // A later folder-mode call uses the stored names again.
   const fs::path again = scratch_.Path() / "again";
-  ExtractArchive(archive, again.string(), 0);
+  ExtractArchive(archive, Path(again.string()), 0);
   EXPECT_EQ(FilesBelow(again),
             (std::map<std::string, std::string>{{"one.txt", "first"}, {"sub/two.txt", "second"}}));
 }
 
 TEST_F(BundleRoutinesTest, SingleFileModeWithATrailingBackslashIsFolderMode) {
-  const std::string archive = scratch_ / "a.zip";
+  const Path archive = scratch_ / "a.zip";
   WriteArchive(archive, {{"one.txt", "1"}, {"two.txt", "2"}});
   const fs::path target = scratch_.Path() / "out";
-  ExtractArchive(archive, target.string() + "\\", 7);
+  ExtractArchive(archive, Path(target.string() + "\\"), 7);
   EXPECT_EQ(FilesBelow(target),
             (std::map<std::string, std::string>{{"one.txt", "1"}, {"two.txt", "2"}}));
 }
@@ -133,10 +134,10 @@ class PackFolderTest : public BundleRoutinesTest {
     fs::create_directory(folder_);
     WriteTextFile(archive_, "the user's old dictionary");
   }
-  std::string Folder() const { return folder_.string() + "/"; }
+  Path Folder() const { return Path(folder_.string() + "/"); }
 
   const fs::path folder_ = scratch_.Path() / "vevivur";
-  const std::string archive_ = scratch_ / "vevivur.zip";
+  const Path archive_ = scratch_ / "vevivur.zip";
 };
 
 TEST_F(PackFolderTest, PacksThePlainFilesUnderTheirBareNames) {
@@ -187,9 +188,9 @@ TEST_F(PackFolderTest, EntriesCarryTheFilesModificationTime) {
 
 TEST_F(PackFolderTest, AFolderWithoutFilesLeavesTheOldArchiveAsItIs) {
   fs::create_directory(folder_ / "only-a-subfolder");
-  for (const std::string& folder : {Folder(), scratch_ / "missing/"}) {
+  for (const Path& folder : {Folder(), scratch_ / "missing/"}) {
     PackFolder(folder, archive_);
-    EXPECT_EQ(ReadTextFile(archive_), "the user's old dictionary") << folder;
+    EXPECT_EQ(ReadTextFile(archive_), "the user's old dictionary") << folder.Utf8();
   }
 }
 
@@ -205,11 +206,11 @@ TEST_F(PackFolderTest, AFailedPackKeepsTheOldArchiveAndLeavesNothingBehind) {
 
 TEST_F(PackFolderTest, AnArchivePathThatIsAFolderFailsAndStays) {
   WriteTextFile(folder_ / "entrades.txt", "e");
-  const std::string occupied = scratch_ / "occupied.zip";
-  fs::create_directory(occupied);
+  const Path occupied = scratch_ / "occupied.zip";
+  fs::create_directory(Fs(occupied));
   EXPECT_EQ(MessageOf<platform::EFCreateError>([&] { PackFolder(Folder(), occupied); }),
-            "Unable to create file \"" + occupied + "\"");
-  EXPECT_TRUE(fs::is_directory(occupied));
+            "Unable to create file \"" + occupied.Utf8() + "\"");
+  EXPECT_TRUE(fs::is_directory(Fs(occupied)));
   EXPECT_EQ(NamesIn(scratch_.Path()),
             (std::vector<std::string>{"occupied.zip", "vevivur", "vevivur.zip"}));
 }

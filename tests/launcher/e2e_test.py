@@ -321,23 +321,45 @@ class FolderNames(LauncherRun):
                              "entrada 1: propia\n"
                              "entrada 2: afegida per l'aplicacio de demostracio\n")
 
-    @unittest.skipUnless(UNDER_WINE, "this host's file names are UTF-8, which can name anything")
-    def test_a_launcher_folder_the_code_page_cannot_name_is_reported(self):
-        for existing_installation in (False, True):
-            with self.subTest(existing_installation=existing_installation):
-                self.use_fresh_folders("中文", "temp")
-                if existing_installation:
-                    self.install_existing()
-                make_zip(self.user_file("vevivur.zip"), {"entrades.txt": "a\n"})
-                dictionary = read_file(self.user_file("vevivur.zip"))
-                # Whether the user keeps a dictionary there cannot be asked in the code page:
-                # the run stops with a report, before the application has worked on anything.
-                result = self.run_launcher()
-                self.assert_failed(result, 'EConvertError : The path "%s\\" cannot be represented '
-                                   'in the system code page' % program_path(self.launcher_dir),
-                                   installation_left=existing_installation)
-                self.assertEqual(read_file(self.user_file("vevivur.zip")), dictionary)
-                self.assertFalse(os.path.exists(self.record_path), "the application ran")
+    @unittest.skipUnless(UNDER_WINE, "this host's paths are bytes, which every program takes")
+    def test_folders_the_code_page_cannot_spell_or_are_long_work_end_to_end(self):
+        def folder_of_length(length, name):
+            """A folder below a fresh one whose Windows path has `length` characters."""
+            folder, prefix = "", program_path(os.path.join(self.root, "tmpxxxxxxxx")) + "\\"
+            while len(prefix + folder) + len(name) + 41 < length:
+                folder = os.path.join(folder, "carpeta-de-diccionaris-" + "x" * 16)
+            return os.path.join(folder, name + "y" * (length - len(prefix + folder) - len(name) - 1))
+
+        cases = [
+            # A Polish user's folder on a Western-locale Windows; a TEMP under a Russian name,
+            # and one whose "Ł" the code page would turn into another folder's "L".
+            ("S\u0142ownik", "temp"), ("user", "temp\u0416\u0443\u043a"),
+            ("user", "temp\u0141ukasz"),
+            # A folder of 300 characters, which a program is started in by its short form, and
+            # one just short enough to be a current folder, in which what the save writes is
+            # not. (A TEMP beyond MAX_PATH installs, but wine 8 starts no program that lies
+            # beyond MAX_PATH, not even by its short form, as Windows does.)
+            (folder_of_length(300, "user"), "temp"), (folder_of_length(250, "user"), "temp"),
+        ]
+        for launcher_folder, temp_folder in cases:
+            with self.subTest(launcher_folder=launcher_folder, temp=temp_folder):
+                self.use_fresh_folders(launcher_folder, temp_folder)
+                make_zip(self.user_file("vevivur.zip"), {"entrades.txt": "entrada 1: propia\n"})
+                with open(self.user_file("trad_dyn.csv"), "wb") as f:
+                    f.write(b"casa;house\n")
+                beside_temp = set(os.listdir(os.path.dirname(self.temp))) | {"record.txt"}
+                self.assert_succeeded(self.run_launcher(actions="mark=cwd.mark"))
+                # The application ran in the launcher's folder, however it was spelt for it.
+                self.assertTrue(os.path.exists(self.user_file("cwd.mark")))
+                self.assertIn("trad_dyn('casa', 'house').",
+                              read_file(self.user_file("trad_dyn.pl")).decode())
+                with zipfile.ZipFile(self.user_file("vevivur.zip")) as archive:
+                    self.assertEqual(archive.read("entrades.txt").decode(),
+                                     "entrada 1: propia\n"
+                                     "entrada 2: afegida per l'aplicacio de demostracio\n")
+                # Nothing was made beside the temporary folder given, such as "tempLukasz".
+                self.assertEqual(set(os.listdir(os.path.dirname(self.temp))), beside_temp)
+
 
 if __name__ == "__main__":
     unittest.main()

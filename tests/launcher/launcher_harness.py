@@ -143,8 +143,8 @@ class LauncherRun(unittest.TestCase):
         base = tempfile.mkdtemp(dir=self.root)
         self.launcher_dir = os.path.join(base, launcher_folder)
         self.temp = os.path.join(base, temp_folder)
-        os.mkdir(self.launcher_dir)
-        os.mkdir(self.temp)
+        os.makedirs(self.launcher_dir)
+        os.makedirs(self.temp)
         self.install_dir = os.path.join(self.temp, "korvantel42")
         self.record_path = os.path.join(base, "record.txt")
 
@@ -156,7 +156,9 @@ class LauncherRun(unittest.TestCase):
         env["KORVANTEL_DEMO_RECORD"] = program_path(self.record_path)
         env["KORVANTEL_DEMO_ACTIONS"] = actions
         if UNDER_WINE:
-            settings = ["--set", "TEMP=" + program_path(temp)]
+            # In the launcher's folder as Windows starts a program there: by its short form
+            # when it is too long to be a program's current folder.
+            settings = ["--in", program_path(self.launcher_dir), "--set", "TEMP=" + program_path(temp)]
             settings += ["--unset", "TMP"] if tmp is None else ["--set", "TMP=" + program_path(tmp)]
             command = [RUNNER, DEBUG_CAPTURE, *settings, "--", program_path(self.launcher), *args]
         else:

@@ -26,9 +26,19 @@ ALLOWED_DLLS = {"kernel32.dll", "user32.dll", "msvcrt.dll"}
 # The system services the launcher is built on, in the variants it must use. The block of
 # the environment in the code page is exported as GetEnvironmentStrings, without the A.
 REQUIRED_FUNCTIONS = {
-    "kernel32.dll": {"CreateProcessA", "WaitForSingleObject", "GetExitCodeProcess",
-                     "GetFileAttributesA", "GetEnvironmentStrings", "GetCurrentDirectoryW",
-                     "GetCommandLineA", "WideCharToMultiByte", "Sleep"},
+    "kernel32.dll": {"CreateProcessW", "WaitForSingleObject", "GetExitCodeProcess",
+                     "GetFileAttributesW", "GetEnvironmentStringsW", "GetCurrentDirectoryW",
+                     "GetCommandLineW", "CreateFileW", "FindFirstFileW", "CreateDirectoryW",
+                     "RemoveDirectoryW", "DeleteFileW", "ReplaceFileW", "MoveFileExW",
+                     "GetShortPathNameW", "WideCharToMultiByte", "Sleep"},
+    "user32.dll": {"MessageBoxW"},
+}
+# Paths reach the system in its wide form only: the code page would miss a name it lacks.
+CODE_PAGE_FUNCTIONS = {
+    "kernel32.dll": {"CreateProcessA", "GetFileAttributesA", "GetFileAttributesExA",
+                     "GetEnvironmentStrings", "GetEnvironmentStringsA", "GetCommandLineA",
+                     "CreateFileA", "FindFirstFileA", "CreateDirectoryA", "RemoveDirectoryA",
+                     "DeleteFileA", "ReplaceFileA", "MoveFileExA", "SetFileAttributesA"},
     "user32.dll": {"MessageBoxA"},
 }
 
@@ -55,6 +65,7 @@ class Product(unittest.TestCase, ChoicesCheck):
         for dll, functions in REQUIRED_FUNCTIONS.items():
             with self.subTest(dll=dll):
                 self.assertLessEqual(functions, imports.get(dll, set()))
+                self.assertEqual(CODE_PAGE_FUNCTIONS[dll] & imports.get(dll, set()), set())
 
     def test_its_icon_is_the_one_chosen(self):
         self.assert_icon_is(self.image, configured(PRODUCT_BUILD, "KORVANTEL_ICON") or PROJECT_ICON)

@@ -139,6 +139,25 @@ class Leftovers(WorkSurvives):
         self.assert_succeeded(self.run_launcher(actions="edit=later"))
         self.assertEqual(self.edits(), [DEFAULT_EDIT, "later"])
 
+    @unittest.skipUnless(UNDER_WINE, "this host's code page spells every name its paths hold")
+    def test_a_file_whose_name_the_code_page_cannot_spell_is_never_stored_under_another(self):
+        before = read_file(self.user_file("vevivur.zip"))
+        result = self.run_launcher(actions="unspellable")
+        self.assertEqual(result.returncode, 217)
+        report = self.report(result)
+        self.assertIn("s\u0142owo.txt\" has a name that the system code page cannot spell", report)
+        self.assertIn("the next start saves it", report)
+        self.assertEqual(read_file(self.user_file("vevivur.zip")), before)
+        # Once it is renamed, the next start saves that session first.
+        dictionary = os.path.join(self.install_dir, "vevivur")
+        os.rename(os.path.join(dictionary, "s\u0142owo.txt"), os.path.join(dictionary, "slowo.txt"))
+        os.remove(self.record_path)
+        self.assert_succeeded(self.run_launcher(actions="edit=later"))
+        with zipfile.ZipFile(self.user_file("vevivur.zip")) as archive:
+            self.assertEqual(sorted(archive.namelist()), sorted([*ORIGINAL, "slowo.txt"]))
+            self.assertEqual(archive.read("entrades.txt").decode().splitlines()[1:],
+                             ["entrada 2: " + DEFAULT_EDIT, "entrada 3: later"])
+
 
 class SaveChecks(WorkSurvives):
     """What the launcher could not save to stops the run before the application starts."""

@@ -16,7 +16,7 @@ using testing::ScratchFolder;
 using testing::WriteTextFile;
 using Names = std::vector<std::string>;
 
-std::string ReadAll(const std::string& path) {
+std::string ReadAll(const Path& path) {
   TFileStream stream(path, FileMode::kOpenRead);
   std::string content(static_cast<std::size_t>(stream.Size()), '\0');
   stream.ReadBuffer(content.data(), content.size());
@@ -61,7 +61,7 @@ TEST_F(CaseInsensitivePathsTest, NewEntriesGoIntoTheExistingFolderOfAnotherCase)
   std::filesystem::create_directory(folder_.Path() / "vevivur");
   { TFileStream stream(folder_ / "VEVIVUR\\new.txt", FileMode::kCreate); }
   EXPECT_TRUE(MakeFolderChain(folder_ / "Vevivur\\inner\\"));
-  EXPECT_FALSE(CreateFolder(folder_ / "VeViVuR", Encoding::kUtf8));  // it exists
+  EXPECT_FALSE(CreateFolder(folder_ / "VeViVuR"));  // it exists
   EXPECT_EQ(NamesIn(folder_.Path()), Names{"vevivur"});
   EXPECT_EQ(NamesIn(folder_.Path() / "vevivur"), (Names{"inner", "new.txt"}));
 }
@@ -69,7 +69,7 @@ TEST_F(CaseInsensitivePathsTest, NewEntriesGoIntoTheExistingFolderOfAnotherCase)
 TEST_F(CaseInsensitivePathsTest, DeletionAndReplacementFindTheStoredName) {
   WriteTextFile(folder_.Path() / "Old.txt", "old");
   WriteTextFile(folder_.Path() / "New.tmp", "new");
-  EXPECT_TRUE(ReplaceFileAtomically(folder_ / "NEW.TMP", folder_ / "old.TXT", Encoding::kUtf8));
+  EXPECT_TRUE(ReplaceFileAtomically(folder_ / "NEW.TMP", folder_ / "old.TXT"));
   EXPECT_EQ(NamesIn(folder_.Path()), Names{"Old.txt"});
   EXPECT_EQ(ReadTextFile(folder_.Path() / "Old.txt"), "new");
   EXPECT_TRUE(RemoveFile(folder_ / "OLD.txt"));

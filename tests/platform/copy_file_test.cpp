@@ -16,6 +16,7 @@ namespace {
 
 using test_support::FailureOf;
 using test_support::MessageOf;
+using testing::Fs;
 using testing::NamesIn;
 using testing::ReadTextFile;
 using testing::ScratchFolder;
@@ -30,8 +31,8 @@ std::string Pattern(std::size_t size) {
 
 class CopyFileTest : public ::testing::Test {
  protected:
-  std::string Source() const { return folder_ / "source.bin"; }
-  std::string Destination() const { return folder_ / "destination.bin"; }
+  Path Source() const { return folder_ / "source.bin"; }
+  Path Destination() const { return folder_ / "destination.bin"; }
   ScratchFolder folder_;
 };
 
@@ -57,16 +58,15 @@ TEST_F(CopyFileTest, ADestinationInAnotherCaseIsReplacedInPlace) {
 // anything that is not a plain file, stay.
 TEST_F(CopyFileTest, LeftoversOfTheTemporaryNameAreReclaimedAndLiveOnesKept) {
   WriteTextFile(Source(), "new");
-  const std::string held = Destination() + ".~0.tmp";
+  const Path held = Destination() + ".~0.tmp";
   WriteTextFile(held, "being written by someone else");
   for (const char* leftover : {".~1.tmp", ".~1.tmp2", ".~3.tmp"}) {
-    WriteTextFile(Destination() + leftover, "left by a killed run");
+    WriteTextFile(Fs(Destination()).string() + leftover, "left by a killed run");
   }
-  std::filesystem::create_directory(Destination() + ".~2.tmp");
+  std::filesystem::create_directory(Fs(Destination() + ".~2.tmp"));
   {
     // Held without sharing, as a live copy holds its temporary file; read once let go.
-    const NativeFile holder =
-        NativeFile::Open(held, Encoding::kUtf8, FileAccess::kRead, FileShare::kExclusive);
+    const NativeFile holder = NativeFile::Open(held, FileAccess::kRead, FileShare::kExclusive);
     ASSERT_TRUE(holder.IsOpen());
     EXPECT_TRUE(CopyFileContents(Source(), Destination(), kCopyOverwrite));
   }
@@ -88,9 +88,9 @@ TEST_F(CopyFileTest, WithoutOverwriteAnExistingDestinationStays) {
 
 TEST_F(CopyFileTest, CreatesTheDestinationsFolderOnlyWhenAsked) {
   WriteTextFile(Source(), "data");
-  const std::string nested = folder_ / "a\\b\\copy.bin";
+  const Path nested = folder_ / "a\\b\\copy.bin";
   EXPECT_EQ(MessageOf<EFCreateError>([&] { CopyFileContents(Source(), nested, kCopyOverwrite); }),
-            "Unable to create file \"" + nested + "\"");
+            "Unable to create file \"" + nested.Utf8() + "\"");
   EXPECT_TRUE(CopyFileContents(Source(), nested, kCopyOverwrite | kCopyCreateFolder));
   EXPECT_EQ(ReadTextFile(folder_.Path() / "a" / "b" / "copy.bin"), "data");
 
@@ -101,12 +101,12 @@ TEST_F(CopyFileTest, CreatesTheDestinationsFolderOnlyWhenAsked) {
 TEST_F(CopyFileTest, TheTimeFlagCarriesTheSourcesModificationTime) {
   WriteTextFile(Source(), "dated");
   const TDateTime moment = EncodeDate(2003, 4, 5) + EncodeTime(6, 7, 8, 0);
-  ASSERT_TRUE(SetLastWriteTime(Source(), Encoding::kUtf8, moment));
+  ASSERT_TRUE(SetLastWriteTime(Source(), moment));
   ASSERT_TRUE(CopyFileContents(Source(), Destination(), kCopyOverwrite | kCopyKeepTime));
-  EXPECT_NEAR(QueryFile(Destination(), Encoding::kUtf8)->last_write, moment, 1e-8);
+  EXPECT_NEAR(QueryFile(Destination())->last_write, moment, 1e-8);
 
   ASSERT_TRUE(CopyFileContents(Source(), Destination(), kCopyOverwrite));
-  EXPECT_GT(QueryFile(Destination(), Encoding::kUtf8)->last_write, moment + 365);
+  EXPECT_GT(QueryFile(Destination())->last_write, moment + 365);
 }
 
 TEST_F(CopyFileTest, AMissingSourceFailsAndLeavesNothing) {
@@ -114,7 +114,7 @@ TEST_F(CopyFileTest, AMissingSourceFailsAndLeavesNothing) {
       FailureOf<EFOpenError>([&] { CopyFileContents(Source(), Destination(), kCopyOverwrite); });
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->ClassName(), "EFOpenError");
-  EXPECT_EQ(failure->Message(), "Unable to open file \"" + Source() + "\"");
+  EXPECT_EQ(failure->Message(), "Unable to open file \"" + Source().Utf8() + "\"");
   EXPECT_TRUE(NamesIn(folder_.Path()).empty());
 }
 
@@ -123,8 +123,7 @@ TEST_F(CopyFileTest, AMissingSourceFailsAndLeavesNothing) {
 TEST_F(CopyFileTest, ASourceHeldWithoutSharingIsWaitedFor) {
   WriteTextFile(Source(), "held for a moment");
   {
-    NativeFile holder =
-        NativeFile::Open(Source(), Encoding::kUtf8, FileAccess::kRead, FileShare::kExclusive);
+    NativeFile holder = NativeFile::Open(Source(), FileAccess::kRead, FileShare::kExclusive);
     ASSERT_TRUE(holder.IsOpen());
     std::thread letting_go([&holder] {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -136,8 +135,7 @@ TEST_F(CopyFileTest, ASourceHeldWithoutSharingIsWaitedFor) {
   EXPECT_EQ(ReadTextFile(Destination()), "held for a moment");
 
   WriteTextFile(Source(), "held throughout");
-  const NativeFile holder =
-      NativeFile::Open(Source(), Encoding::kUtf8, FileAccess::kRead, FileShare::kExclusive);
+  const NativeFile holder = NativeFile::Open(Source(), FileAccess::kRead, FileShare::kExclusive);
   ASSERT_TRUE(holder.IsOpen());
   EXPECT_THROW(CopyFileContents(Source(), Destination(), kCopyOverwrite), EFOpenError);
   EXPECT_EQ(ReadTextFile(Destination()), "held for a moment");
@@ -146,8 +144,7 @@ TEST_F(CopyFileTest, ASourceHeldWithoutSharingIsWaitedFor) {
 
 TEST_F(CopyFileTest, ReadersMayShareTheSource) {
   WriteTextFile(Source(), "shared");
-  NativeFile reader =
-      NativeFile::Open(Source(), Encoding::kUtf8, FileAccess::kRead, FileShare::kDenyWrite);
+  NativeFile reader = NativeFile::Open(Source(), FileAccess::kRead, FileShare::kDenyWrite);
   ASSERT_TRUE(reader.IsOpen());
   EXPECT_TRUE(CopyFileContents(Source(), Destination(), kCopyOverwrite));
   EXPECT_EQ(ReadTextFile(Destination()), "shared");
@@ -155,12 +152,12 @@ TEST_F(CopyFileTest, ReadersMayShareTheSource) {
 
 TEST_F(CopyFileTest, AFolderInTheDestinationsPlaceIsLeftAlone) {
   WriteTextFile(Source(), "data");
-  std::filesystem::create_directory(Destination());
-  WriteTextFile(std::filesystem::path(Destination()) / "inside", "kept");
+  std::filesystem::create_directory(Fs(Destination()));
+  WriteTextFile(Fs(Destination()) / "inside", "kept");
   EXPECT_EQ(
       MessageOf<EFCreateError>([&] { CopyFileContents(Source(), Destination(), kCopyOverwrite); }),
-      "Unable to create file \"" + Destination() + "\"");
-  EXPECT_EQ(ReadTextFile(std::filesystem::path(Destination()) / "inside"), "kept");
+      "Unable to create file \"" + Destination().Utf8() + "\"");
+  EXPECT_EQ(ReadTextFile(Fs(Destination()) / "inside"), "kept");
   EXPECT_EQ(NamesIn(folder_.Path()), (Names{"destination.bin", "source.bin"}));
 }
 

@@ -22,18 +22,18 @@ class FileStreamTest : public ::testing::Test {
 };
 
 TEST_F(FileStreamTest, FailuresNameThePathExactly) {
-  const std::string missing = folder_ / "missing.bin";
+  const Path missing = folder_ / "missing.bin";
   const std::optional<EFOpenError> open_failure =
       FailureOf<EFOpenError>([&] { TFileStream stream(missing, FileMode::kOpenRead); });
   ASSERT_TRUE(open_failure);
   EXPECT_EQ(open_failure->ClassName(), "EFOpenError");
-  EXPECT_EQ(open_failure->Message(), "Unable to open file \"" + missing + "\"");
-  const std::string unreachable = folder_ / "no-folder\\new.bin";
+  EXPECT_EQ(open_failure->Message(), "Unable to open file \"" + missing.Utf8() + "\"");
+  const Path unreachable = folder_ / "no-folder\\new.bin";
   const std::optional<EFCreateError> create_failure =
       FailureOf<EFCreateError>([&] { TFileStream stream(unreachable, FileMode::kCreate); });
   ASSERT_TRUE(create_failure);
   EXPECT_EQ(create_failure->ClassName(), "EFCreateError");
-  EXPECT_EQ(create_failure->Message(), "Unable to create file \"" + unreachable + "\"");
+  EXPECT_EQ(create_failure->Message(), "Unable to create file \"" + unreachable.Utf8() + "\"");
 }
 
 TEST_F(FileStreamTest, AFolderNeverOpensAsAFile) {

@@ -23,9 +23,13 @@ class FolderChainTest : public ::testing::Test {
   ScratchFolder folder_;
 };
 
-using FolderMaker = std::function<bool(const std::string&)>;
-const FolderMaker kFolderMakers[] = {
-    MakeFolderChain, [](const std::string& folder) { return MakeFolderChainInCodePage(folder); }};
+// On its own, and for an operation that keeps what it learns of its folders.
+using FolderMaker = std::function<bool(const Path&)>;
+const FolderMaker kFolderMakers[] = {[](const Path& folder) { return MakeFolderChain(folder); },
+                                     [](const Path& folder) {
+                                       FolderNames names;
+                                       return MakeFolderChain(folder, names);
+                                     }};
 
 TEST_F(FolderChainTest, CreatesEveryMissingFolder) {
   for (const FolderMaker& make : kFolderMakers) {
@@ -39,24 +43,25 @@ TEST_F(FolderChainTest, CreatesEveryMissingFolder) {
 TEST_F(FolderChainTest, FailsWithoutRaisingWhereAFileIsInTheWay) {
   WriteTextFile(folder_.Path() / "file", "");
   EXPECT_FALSE(MakeFolderChain(folder_ / "file\\sub\\"));
-  EXPECT_FALSE(MakeFolderChainInCodePage(folder_ / "file"));
+  FolderNames names;
+  EXPECT_FALSE(MakeFolderChain(folder_ / "file", names));
 }
 
 // An extraction undoes the folders it made for an entry it abandons, and only those.
 TEST_F(FolderChainTest, TellsWhichFoldersItMade) {
   fs::create_directories(folder_.Path() / "a");
   FolderNames names;
-  std::vector<std::string> made;
-  EXPECT_TRUE(MakeFolderChainInCodePage(folder_ / "a\\b\\c\\", names, &made));
-  EXPECT_EQ(made, (std::vector<std::string>{folder_ / "a\\b", folder_ / "a\\b\\c"}));
+  std::vector<Path> made;
+  EXPECT_TRUE(MakeFolderChain(folder_ / "a\\b\\c\\", names, &made));
+  EXPECT_EQ(made, (std::vector<Path>{folder_ / "a\\b", folder_ / "a\\b\\c"}));
   made.clear();
-  WalkFolderChainInCodePage(folder_ / "a/b/d/e/", names, &made);
-  EXPECT_EQ(made, (std::vector<std::string>{folder_ / "a/b/d", folder_ / "a/b/d/e"}));
+  WalkFolderChain(folder_ / "a/b/d/e/", names, &made);
+  EXPECT_EQ(made, (std::vector<Path>{folder_ / "a/b/d", folder_ / "a/b/d/e"}));
 }
 
 TEST_F(FolderChainTest, AnEmptyNameRaises) {
   for (const FolderMaker& make : kFolderMakers) {
-    const std::optional<EInOutError> failure = FailureOf<EInOutError>([&] { make(""); });
+    const std::optional<EInOutError> failure = FailureOf<EInOutError>([&] { make(Path()); });
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->ClassName(), "EInOutError");
     EXPECT_STREQ(failure->what(), "Cannot create empty directory");
@@ -64,16 +69,16 @@ TEST_F(FolderChainTest, AnEmptyNameRaises) {
 }
 
 TEST_F(FolderChainTest, TheWalkCreatesAFolderAtEachSeparatorOnly) {
-  WalkFolderChainInCodePage(folder_ / "x\\y\\\\z\\");
+  WalkFolderChain(folder_ / "x\\y\\\\z\\");
   EXPECT_TRUE(fs::is_directory(folder_.Path() / "x" / "y" / "z"));
-  WalkFolderChainInCodePage(folder_ / "p/q/name");
+  WalkFolderChain(folder_ / "p/q/name");
   EXPECT_TRUE(fs::is_directory(folder_.Path() / "p" / "q"));
   EXPECT_FALSE(fs::exists(folder_.Path() / "p" / "q" / "name"));
 }
 
 TEST_F(FolderChainTest, TheWalkStopsSilentlyAtAFolderItCannotCreate) {
   WriteTextFile(folder_.Path() / "f", "");
-  WalkFolderChainInCodePage(folder_ / "f\\sub\\more\\");
+  WalkFolderChain(folder_ / "f\\sub\\more\\");
   EXPECT_TRUE(fs::is_regular_file(folder_.Path() / "f"));
   EXPECT_EQ(testing::NamesIn(folder_.Path()), std::vector<std::string>{"f"});
 }

@@ -105,13 +105,12 @@ Lines Tree(const fs::path& folder) {
   return entries;
 }
 
-std::unique_ptr<TFileStream> OpenStream(const std::string& path, FileMode mode,
-                                        FolderNames* names) {
+std::unique_ptr<TFileStream> OpenStream(const Path& path, FileMode mode, FolderNames* names) {
   return names != nullptr ? std::make_unique<TFileStream>(path, mode, *names)
                           : std::make_unique<TFileStream>(path, mode);
 }
 
-void Perform(const Step& step, const std::string& path, FolderNames* names) {
+void Perform(const Step& step, const Path& path, FolderNames* names) {
   switch (step.act) {
     case Act::kCreate:
       OpenStream(path, FileMode::kCreate, names)->WriteBuffer(step.text.data(), step.text.size());
@@ -124,7 +123,7 @@ void Perform(const Step& step, const std::string& path, FolderNames* names) {
       break;
     }
     case Act::kQuery: {
-      const std::optional<FileInfo> info = QueryFile(path, Encoding::kSystemCodePage, names);
+      const std::optional<FileInfo> info = QueryFile(path, names);
       const char* found = !info                                      ? "absent"
                           : (info->attributes & kAttrDirectory) != 0 ? "folder"
                                                                      : "file";
@@ -132,11 +131,10 @@ void Perform(const Step& step, const std::string& path, FolderNames* names) {
       break;
     }
     case Act::kForceFolders:
-      EXPECT_TRUE(names != nullptr ? MakeFolderChainInCodePage(path, *names)
-                                   : MakeFolderChainInCodePage(path));
+      EXPECT_TRUE(names != nullptr ? MakeFolderChain(path, *names) : MakeFolderChain(path));
       break;
     case Act::kWalkFolders:
-      names != nullptr ? WalkFolderChainInCodePage(path, *names) : WalkFolderChainInCodePage(path);
+      names != nullptr ? WalkFolderChain(path, *names) : WalkFolderChain(path);
       break;
   }
 }

@@ -11,18 +11,17 @@ namespace {
 using testing::ScratchFolder;
 using testing::WriteTextFile;
 
-NativeFile OpenToRead(const std::string& path) {
-  return NativeFile::Open(path, Encoding::kUtf8, FileAccess::kRead, FileShare::kDenyWrite);
+NativeFile OpenToRead(const Path& path) {
+  return NativeFile::Open(path, FileAccess::kRead, FileShare::kDenyWrite);
 }
 
 // A file another program holds for a moment is tried again until it lets go; a refusal that
 // cannot pass by itself, such as a missing file, is final at once.
 TEST(RetryWhileInUseTest, TriesAgainOnlyWhileAnotherHoldsTheFile) {
   const ScratchFolder folder;
-  const std::string held = folder / "held.txt";
+  const Path held = folder / "held.txt";
   WriteTextFile(held, "x");
-  NativeFile holder =
-      NativeFile::Open(held, Encoding::kUtf8, FileAccess::kRead, FileShare::kExclusive);
+  NativeFile holder = NativeFile::Open(held, FileAccess::kRead, FileShare::kExclusive);
   ASSERT_TRUE(holder.IsOpen());
   int attempts = 0;
   NativeFile opened;

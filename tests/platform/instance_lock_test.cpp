@@ -16,28 +16,27 @@ using Outcome = InstanceLock::Outcome;
 // the system's locking sets against every other open.
 TEST(InstanceLockTest, OneHolderAtATimeAndTheFileGoesWithTheLock) {
   const ScratchFolder folder;
-  const std::string path = folder / "installation.lock";
+  const Path path = folder / "installation.lock";
   {
-    const InstanceLock first(path, Encoding::kUtf8);
+    const InstanceLock first(path);
     ASSERT_EQ(first.Result(), Outcome::kHeld);
-    EXPECT_EQ(InstanceLock(path, Encoding::kUtf8).Result(), Outcome::kHeldElsewhere);
+    EXPECT_EQ(InstanceLock(path).Result(), Outcome::kHeldElsewhere);
   }
-  EXPECT_FALSE(std::filesystem::exists(path));
-  const InstanceLock again(path, Encoding::kUtf8);
+  EXPECT_FALSE(std::filesystem::exists(testing::Fs(path)));
+  const InstanceLock again(path);
   EXPECT_EQ(again.Result(), Outcome::kHeld);
 }
 
 TEST(InstanceLockTest, AFileLeftByAHolderThatDiedIsTakenOver) {
   const ScratchFolder folder;
-  const std::string path = folder / "installation.lock";
+  const Path path = folder / "installation.lock";
   testing::WriteTextFile(path, "");
-  EXPECT_EQ(InstanceLock(path, Encoding::kUtf8).Result(), Outcome::kHeld);
+  EXPECT_EQ(InstanceLock(path).Result(), Outcome::kHeld);
 }
 
 TEST(InstanceLockTest, AFolderThatCannotHoldTheFileFailsPlainly) {
   const ScratchFolder folder;
-  EXPECT_EQ(InstanceLock(folder / "missing/installation.lock", Encoding::kUtf8).Result(),
-            Outcome::kFailed);
+  EXPECT_EQ(InstanceLock(folder / "missing/installation.lock").Result(), Outcome::kFailed);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST_F(RemoveFolderTreeTest, OnlyChildrenKeepsTheFolder) {
 TEST_F(RemoveFolderTreeTest, TheNameIsCleanedAndMadeAbsolute) {
   const fs::path previous = fs::current_path();
   fs::current_path(folder_.Path());
-  const bool removed = RemoveFolderTree("other\\\\..\\.\\TREE\\a\\..", false);
+  const bool removed = RemoveFolderTree(Path("other\\\\..\\.\\TREE\\a\\.."), false);
   fs::current_path(previous);
   EXPECT_TRUE(removed);
   EXPECT_FALSE(fs::exists(tree_));
@@ -52,7 +52,7 @@ TEST_F(RemoveFolderTreeTest, AMissingFolderIsAFailure) {
 TEST_F(RemoveFolderTreeTest, AnEmptyNameDeletesNothing) {
   const fs::path previous = fs::current_path();
   fs::current_path(tree_);
-  const bool removed = RemoveFolderTree("", true);
+  const bool removed = RemoveFolderTree(Path(), true);
   fs::current_path(previous);
   EXPECT_FALSE(removed);
   EXPECT_TRUE(fs::exists(tree_ / "top.txt"));

@@ -17,9 +17,9 @@ TEST(RenameFileTest, GivesAFreeNameAndNeverReplacesAFile) {
   const ScratchFolder folder;
   WriteTextFile(folder.Path() / "new.tmp", "new");
   WriteTextFile(folder.Path() / "taken.zip", "someone else's");
-  EXPECT_FALSE(RenameFile(folder / "new.tmp", folder / "taken.zip", Encoding::kUtf8));
+  EXPECT_FALSE(RenameFile(folder / "new.tmp", folder / "taken.zip"));
   EXPECT_EQ(ReadTextFile(folder.Path() / "taken.zip"), "someone else's");
-  EXPECT_TRUE(RenameFile(folder / "new.tmp", folder / "kept.zip", Encoding::kUtf8));
+  EXPECT_TRUE(RenameFile(folder / "new.tmp", folder / "kept.zip"));
   EXPECT_EQ(NamesIn(folder.Path()), (Names{"kept.zip", "taken.zip"}));
   EXPECT_EQ(ReadTextFile(folder.Path() / "kept.zip"), "new");
 }

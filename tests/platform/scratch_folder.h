@@ -6,9 +6,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "platform/path.h"
+
+namespace platform {
+
+// How a test's failure shows a path.
+inline void PrintTo(const Path& path, std::ostream* out) { *out << '"' << path.Utf8() << '"'; }
+
+}  // namespace platform
 
 namespace platform::testing {
 
@@ -37,9 +47,9 @@ class ScratchFolder {
   }
 
   const std::filesystem::path& Path() const { return path_; }
-  // `relative` below the folder, as text; "\" and "/" may both appear in it.
-  std::string operator/(const std::string& relative) const {
-    return path_.string() + "/" + relative;
+  // `relative` below the folder; "\" and "/" may both appear in it.
+  platform::Path operator/(const std::string& relative) const {
+    return platform::Path(path_.string() + "/" + relative);
   }
 
  private:
@@ -53,6 +63,18 @@ inline void WriteTextFile(const std::filesystem::path& path, const std::string& 
 inline std::string ReadTextFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A path of the program's as std::filesystem takes it.
+inline std::filesystem::path Fs(const platform::Path& path) { return path.Utf8(); }
+
+// The same for a path of the program's: its text is the file system's on the hosts the tests
+// write with (POSIX), and ASCII where they write under wine.
+inline void WriteTextFile(const platform::Path& path, const std::string& content) {
+  WriteTextFile(std::filesystem::path(path.Utf8()), content);
+}
+inline std::string ReadTextFile(const platform::Path& path) {
+  return ReadTextFile(std::filesystem::path(path.Utf8()));
 }
 
 // The names a folder holds, sorted.

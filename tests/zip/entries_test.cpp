@@ -12,12 +12,13 @@
 namespace zip {
 namespace {
 
+using platform::Path;
 using test_support::FailureOf;
 
 TEST(ZipFileEntryTest, NewEntryIsEmpty) {
   const TZipFileEntry entry;
   EXPECT_EQ(entry.ArchiveFileName(), "");
-  EXPECT_EQ(entry.DiskFileName(), "");
+  EXPECT_EQ(entry.DiskFileName(), Path(""));
   EXPECT_EQ(entry.DateTime(), 0.0);
   EXPECT_EQ(entry.HeaderOffset(), 0);
   EXPECT_EQ(entry.Size(), 0);
@@ -26,11 +27,11 @@ TEST(ZipFileEntryTest, NewEntryIsEmpty) {
 
 TEST(ZipFileEntryTest, ArchiveFileNameFallsBackToDiskFileName) {
   TZipFileEntry entry;
-  entry.SetDiskFileName("C:\\data\\a.txt");
+  entry.SetDiskFileName(Path("C:\\data\\a.txt"));
   EXPECT_EQ(entry.ArchiveFileName(), "C:\\data\\a.txt");
 
   entry.SetArchiveFileName("a.txt");
-  entry.SetDiskFileName("C:\\data\\b.txt");
+  entry.SetDiskFileName(Path("C:\\data\\b.txt"));
   EXPECT_EQ(entry.ArchiveFileName(), "a.txt");
 
   entry.SetArchiveFileName("");
@@ -41,7 +42,7 @@ TEST(ZipFileEntryTest, AssignFromCopiesAllButHeaderOffset) {
   platform::TMemoryStream stream;
   TZipFileEntry source;
   source.SetArchiveFileName("docs/a.txt");
-  source.SetDiskFileName("a.txt");
+  source.SetDiskFileName(Path("a.txt"));
   source.SetDateTime(42000.5);
   source.SetHeaderOffset(1234);
   source.SetSize(99);
@@ -52,7 +53,7 @@ TEST(ZipFileEntryTest, AssignFromCopiesAllButHeaderOffset) {
   target.AssignFrom(source);
 
   EXPECT_EQ(target.ArchiveFileName(), "docs/a.txt");
-  EXPECT_EQ(target.DiskFileName(), "a.txt");
+  EXPECT_EQ(target.DiskFileName(), Path("a.txt"));
   EXPECT_EQ(target.DateTime(), 42000.5);
   EXPECT_EQ(target.Size(), 99);
   EXPECT_EQ(target.SourceStream(), &stream);
@@ -61,21 +62,21 @@ TEST(ZipFileEntryTest, AssignFromCopiesAllButHeaderOffset) {
 
 TEST(ZipFileEntryTest, AssignFromCopiesTheArchiveNameFieldNotItsFallback) {
   TZipFileEntry source;
-  source.SetDiskFileName("C:\\data\\a.txt");
+  source.SetDiskFileName(Path("C:\\data\\a.txt"));
   TZipFileEntry target;
   target.SetArchiveFileName("old.txt");
 
   target.AssignFrom(source);
   EXPECT_EQ(target.ArchiveFileName(), "C:\\data\\a.txt");
   // The copied field is empty, so the target follows its own DiskFileName from now on.
-  target.SetDiskFileName("b.txt");
+  target.SetDiskFileName(Path("b.txt"));
   EXPECT_EQ(target.ArchiveFileName(), "b.txt");
 }
 
 TEST(ZipFileEntriesTest, AddsInOrderWithOnlyTheirOwnFieldsSet) {
   platform::TMemoryStream stream;
   TZipFileEntries entries;
-  TZipFileEntry& disk = entries.AddDiskFile("C:\\data\\a.txt");
+  TZipFileEntry& disk = entries.AddDiskFile(Path("C:\\data\\a.txt"));
   TZipFileEntry& streamed = entries.AddStream(stream, "b.txt");
   TZipFileEntry& blank = entries.Add();
 
@@ -84,9 +85,9 @@ TEST(ZipFileEntriesTest, AddsInOrderWithOnlyTheirOwnFieldsSet) {
   EXPECT_EQ(&entries.EntryAt(1), &streamed);
   EXPECT_EQ(&entries.EntryAt(2), &blank);
 
-  EXPECT_EQ(disk.DiskFileName(), "C:\\data\\a.txt");
+  EXPECT_EQ(disk.DiskFileName(), Path("C:\\data\\a.txt"));
   EXPECT_EQ(disk.SourceStream(), nullptr);
-  streamed.SetDiskFileName("unused.txt");
+  streamed.SetDiskFileName(Path("unused.txt"));
   EXPECT_EQ(streamed.ArchiveFileName(), "b.txt");
   EXPECT_EQ(streamed.SourceStream(), &stream);
   EXPECT_EQ(blank.ArchiveFileName(), "");
@@ -94,15 +95,15 @@ TEST(ZipFileEntriesTest, AddsInOrderWithOnlyTheirOwnFieldsSet) {
 
 TEST(ZipFileEntriesTest, EntriesStayInPlaceAsMoreAreAdded) {
   TZipFileEntries entries;
-  TZipFileEntry& first = entries.AddDiskFile("first");
+  TZipFileEntry& first = entries.AddDiskFile(Path("first"));
   for (int i = 0; i < 1000; ++i) entries.Add();
   EXPECT_EQ(&entries.EntryAt(0), &first);
-  EXPECT_EQ(first.DiskFileName(), "first");
+  EXPECT_EQ(first.DiskFileName(), Path("first"));
 }
 
 TEST(ZipFileEntriesTest, BadIndexRaisesListError) {
   TZipFileEntries entries;
-  entries.AddDiskFile("a");
+  entries.AddDiskFile(Path("a"));
   for (const int index : {-1, 1, 2}) {
     const std::optional<EListError> failure = FailureOf<EListError>(
         [&] { entries.EntryAt(index); }, "no failure for index " + std::to_string(index));

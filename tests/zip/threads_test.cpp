@@ -20,6 +20,7 @@
 namespace zip {
 namespace {
 
+using platform::Path;
 namespace fs = std::filesystem;
 using platform::testing::ReadTextFile;
 using platform::testing::ScratchFolder;
@@ -98,7 +99,7 @@ void AnUnsafeNameInTheMiddle(std::string& archive) {
 class ThreadsTest : public ::testing::TestWithParam<ThreadsCase> {
  protected:
   std::string Write(int threads) {
-    const std::string path = folder_ / ("written" + std::to_string(threads) + ".zip");
+    const Path path = folder_ / ("written" + std::to_string(threads) + ".zip");
     std::vector<std::unique_ptr<platform::TMemoryStream>> sources;
     TZipper writer;
     writer.SetFileName(path);
@@ -116,12 +117,12 @@ class ThreadsTest : public ::testing::TestWithParam<ThreadsCase> {
   // What extracting `archive` left, and the failure it raised ("" for none).
   std::pair<std::map<std::string, std::string>, std::string> Extract(const std::string& archive,
                                                                      int threads) {
-    const std::string path = folder_ / "in.zip";
+    const Path path = folder_ / "in.zip";
     WriteTextFile(path, archive);
     const fs::path output = folder_.Path() / ("out" + std::to_string(threads));
     TUnZipper reader;
     reader.SetFileName(path);
-    reader.SetOutputFolder(output.string());
+    reader.SetOutputFolder(Path(output.string()));
     reader.SetThreads(threads);
     std::string failure;
     try {

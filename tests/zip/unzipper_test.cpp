@@ -31,10 +31,12 @@
 namespace zip {
 namespace {
 
+using platform::Path;
 namespace fs = std::filesystem;
 using hand_archive::CrcOf;
 using hand_archive::HandArchive;
 using hand_archive::HandEntry;
+using platform::testing::Fs;
 using platform::testing::ReadTextFile;
 using platform::testing::ScratchFolder;
 using platform::testing::WriteTextFile;
@@ -81,8 +83,8 @@ class UnZipperTest : public ::testing::Test {
   }
   ~UnZipperTest() override { OutputNameOverride.clear(); }
 
-  std::string ArchivePath() const { return folder_ / "in.zip"; }
-  std::string OutputPath() const { return folder_ / "out"; }
+  Path ArchivePath() const { return folder_ / "in.zip"; }
+  Path OutputPath() const { return folder_ / "out"; }
   fs::path Output() const { return folder_.Path() / "out"; }
 
   void Save(const HandArchive& archive) { WriteTextFile(ArchivePath(), archive.Bytes()); }
@@ -109,8 +111,8 @@ TEST_F(UnZipperTest, StartsWithTheDescribedSettings) {
   const TUnZipper reader;
   EXPECT_EQ(reader.BufferSize(), 16384u);
   EXPECT_EQ(reader.ProgressStep(), 1);
-  EXPECT_EQ(reader.FileName(), "");
-  EXPECT_EQ(reader.OutputFolder(), "");
+  EXPECT_TRUE(reader.FileName().Empty());
+  EXPECT_TRUE(reader.OutputFolder().Empty());
   EXPECT_FALSE(reader.Extracting());
   EXPECT_TRUE(reader.FileNames().Empty());
   EXPECT_EQ(reader.Entries().Count(), 0);
@@ -151,7 +153,7 @@ TEST_F(UnZipperTest, ExtractsWhatTheWriterWrote) {
     const TZipFileEntry& entry = reader_.Entries().EntryAt(i);
     const auto& [name, content] = members[i];
     EXPECT_EQ(entry.ArchiveFileName(), name);
-    EXPECT_EQ(entry.DiskFileName(), name);
+    EXPECT_EQ(entry.DiskFileName().Utf8(), name);
     EXPECT_EQ(entry.Size(), static_cast<std::int32_t>(content.size()));
     EXPECT_EQ(entry.DateTime(), stamp);
   }
@@ -234,7 +236,7 @@ TEST_F(UnZipperTest, FileNamesSelectEntriesWithoutRegardToCase) {
   // The entry that was not selected keeps what the central directory gave it.
   const TZipFileEntry& other = reader_.Entries().EntryAt(1);
   EXPECT_EQ(other.ArchiveFileName(), "other.txt");
-  EXPECT_EQ(other.DiskFileName(), "");
+  EXPECT_EQ(other.DiskFileName(), Path(""));
   EXPECT_EQ(other.HeaderOffset(), 30 + 10 + 7);
   EXPECT_EQ(other.Size(), 0);
 }
@@ -291,7 +293,7 @@ class UnZipperCorruptArchiveTest : public UnZipperTest,
 TEST_P(UnZipperCorruptArchiveTest, IsRefusedBeforeAnythingIsExtracted) {
   WriteTextFile(ArchivePath(), GetParam().bytes());
   const std::string message = MessageOf<EZipError>([&] { Extract(); });
-  EXPECT_EQ(message, "Corrupt ZIP file " + ArchivePath());
+  EXPECT_EQ(message, "Corrupt ZIP file " + ArchivePath().Utf8());
   EXPECT_FALSE(fs::exists(Output()));
   EXPECT_FALSE(reader_.Extracting());
 }
@@ -403,7 +405,7 @@ class UnZipperCorruptEntryTest : public UnZipperTest,
 TEST_P(UnZipperCorruptEntryTest, DeletesTheOutputAndRefusesTheEntry) {
   Save(WithFirst(GetParam().entry));
   const std::string message = MessageOf<EZipError>([&] { Extract(); });
-  EXPECT_EQ(message, "Corrupt entry \"second.txt\" in ZIP file " + ArchivePath());
+  EXPECT_EQ(message, "Corrupt entry \"second.txt\" in ZIP file " + ArchivePath().Utf8());
   EXPECT_EQ(TreeOf(Output()), (Tree{{"first.txt", "first"}}));
   EXPECT_EQ(started_.size(), 2u) << "the file was created, then deleted";
   EXPECT_FALSE(reader_.Extracting());
@@ -541,7 +543,7 @@ TEST_P(UnZipperUnsafeNameTest, IsRefusedBeforeAnythingIsExtracted) {
   reader_.SetFileName(ArchivePath());
   reader_.SetOutputFolder(folder_ / "out/inner");
   const std::string message = MessageOf<EZipError>([&] { reader_.ExtractAll(); });
-  EXPECT_EQ(message, "Unsafe entry name \"" + name + "\" in ZIP file " + ArchivePath());
+  EXPECT_EQ(message, "Unsafe entry name \"" + name + "\" in ZIP file " + ArchivePath().Utf8());
   EXPECT_EQ(TreeOf(Output()), (Tree{{"inner/", ""}}));
   ExpectNothingOutsideTheOutput();
 }
@@ -560,7 +562,7 @@ TEST_F(UnZipperTest, AnUnsafeNameInTheLocalHeaderAloneIsRefusedToo) {
   reader_.SetFileName(ArchivePath());
   reader_.SetOutputFolder(folder_ / "out/inner");
   const std::string message = MessageOf<EZipError>([&] { reader_.ExtractAll(); });
-  EXPECT_EQ(message, "Unsafe entry name \"../x.txt\" in ZIP file " + ArchivePath());
+  EXPECT_EQ(message, "Unsafe entry name \"../x.txt\" in ZIP file " + ArchivePath().Utf8());
   EXPECT_EQ(TreeOf(Output()), (Tree{{"inner/", ""}}));
   ExpectNothingOutsideTheOutput();
 }
@@ -575,7 +577,7 @@ TEST_F(UnZipperTest, AnArchiveThatNeedsZip64IsRefusedBeforeAnythingIsExtracted) 
                std::string(locator.begin(), locator.end()));
   WriteTextFile(ArchivePath(), bytes);
   const std::string message = MessageOf<EZipError>([&] { Extract(); });
-  EXPECT_EQ(message, "ZIP file " + ArchivePath() + " needs ZIP64, which is not supported");
+  EXPECT_EQ(message, "ZIP file " + ArchivePath().Utf8() + " needs ZIP64, which is not supported");
   EXPECT_FALSE(fs::exists(Output()));
 }
 
@@ -584,8 +586,8 @@ TEST_F(UnZipperTest, AnEncryptedEntryIsRefusedBeforeAnythingIsExtracted) {
                     central.flags |= 1;
                   }}));
   const std::string message = MessageOf<EZipError>([&] { Extract(); });
-  EXPECT_EQ(message,
-            "Encrypted entry \"secret.txt\" in ZIP file " + ArchivePath() + " is not supported");
+  EXPECT_EQ(message, "Encrypted entry \"secret.txt\" in ZIP file " + ArchivePath().Utf8() +
+                         " is not supported");
   EXPECT_FALSE(fs::exists(Output()));
 }
 
@@ -606,7 +608,7 @@ TEST_F(UnZipperTest, EachFileGetsItsEntrysModificationTime) {
   for (const auto& [name, date, time] :
        {std::tuple{"a.txt", 0x5264, 0x28C3}, std::tuple{"b.txt", 0x279F, 0xBF7D}}) {
     const std::optional<platform::FileInfo> info =
-        platform::QueryFile(OutputPath() + "/" + name, platform::Encoding::kSystemCodePage);
+        platform::QueryFile(Path(OutputPath().Utf8() + "/" + name));
     ASSERT_TRUE(info) << name;
     const DosDateTime stamp = PackDosDateTime(info->last_write);
     EXPECT_EQ(stamp.date, date) << name;
@@ -633,12 +635,12 @@ TEST_F(UnZipperTest, AnImpossibleDateFailsBeforeTheFileIsCreated) {
 TEST_F(UnZipperTest, ANameEndingInABackslashIsAFileThatCannotBeCreated) {
   Save({.entries = {{.name = "a\\", .content = "a"}}});
   const std::string message = MessageOf<platform::EFCreateError>([&] { Extract(); });
-  EXPECT_EQ(message, "Unable to create file \"" + OutputPath() + "\\a\\\"");
+  EXPECT_EQ(message, "Unable to create file \"" + OutputPath().Utf8() + "\\a\\\"");
 }
 
 TEST_F(UnZipperTest, AMissingArchiveCannotBeOpened) {
   const std::string message = MessageOf<platform::EFOpenError>([&] { Extract(); });
-  EXPECT_EQ(message, "Unable to open file \"" + ArchivePath() + "\"");
+  EXPECT_EQ(message, "Unable to open file \"" + ArchivePath().Utf8() + "\"");
   EXPECT_FALSE(reader_.Extracting());
 }
 
@@ -647,9 +649,9 @@ TEST_F(UnZipperTest, PathsCannotChangeWhileExtracting) {
   std::string caught;
   reader_.SetOnEntryStart([&](TUnZipper& sender, const std::string& path) {
     if (path.ends_with("a.txt")) {
-      caught = MessageOf<EZipError>([&] { sender.SetFileName("other.zip"); });
+      caught = MessageOf<EZipError>([&] { sender.SetFileName(Path("other.zip")); });
     } else {
-      sender.SetOutputFolder("elsewhere");
+      sender.SetOutputFolder(Path("elsewhere"));
     }
   });
   const std::string message = MessageOf<EZipError>([&] { Extract(); });

@@ -30,10 +30,12 @@
 namespace zip {
 namespace {
 
+using platform::Path;
 namespace fs = std::filesystem;
 using hand_archive::CrcOf;
 using hand_archive::Layout;
 using hand_archive::LayOut;
+using platform::testing::Fs;
 using platform::testing::ReadTextFile;
 using platform::testing::ScratchFolder;
 using platform::testing::WriteTextFile;
@@ -105,8 +107,8 @@ class ZipperTest : public ::testing::Test {
  protected:
   ZipperTest() { writer_.SetFileName(ArchivePath()); }
 
-  std::string ArchivePath() const { return folder_ / "out.zip"; }
-  std::string HoldingPath() const { return folder_ / "out.tmp2"; }
+  Path ArchivePath() const { return folder_ / "out.zip"; }
+  Path HoldingPath() const { return folder_ / "out.tmp2"; }
   std::string Written() const { return ReadTextFile(ArchivePath()); }
 
   // Adds a stream entry whose stream the fixture keeps alive.
@@ -124,7 +126,7 @@ TEST_F(ZipperTest, StartsWithTheDescribedSettings) {
   const TZipper writer;
   EXPECT_EQ(writer.Entries().Count(), 0);
   EXPECT_TRUE(writer.FileNames().empty());
-  EXPECT_EQ(writer.FileName(), "");
+  EXPECT_TRUE(writer.FileName().Empty());
   EXPECT_FALSE(writer.Writing());
   EXPECT_EQ(writer.BufferSize(), 16384u);
   EXPECT_EQ(writer.InMemoryLimit(), 10'240'000);
@@ -136,7 +138,7 @@ TEST_F(ZipperTest, StartsWithTheDescribedSettings) {
 
 TEST_F(ZipperTest, WithNothingToWriteNoFileIsTouched) {
   writer_.WriteArchive();
-  EXPECT_FALSE(fs::exists(ArchivePath()));
+  EXPECT_FALSE(fs::exists(Fs(ArchivePath())));
 
   WriteTextFile(ArchivePath(), "older archive");
   writer_.WriteArchive();
@@ -273,7 +275,7 @@ TEST_F(ZipperTest, NamesComeFromTheEntryAndEveryEntryIsWrittenInOrder) {
   AddStream("dup", "first");
   AddStream("dup", "second");
   // A stream entry named only by its DiskFileName takes its bytes from the stream.
-  AddStream("", "from the stream").SetDiskFileName("C:\\data\\a.txt");
+  AddStream("", "from the stream").SetDiskFileName(Path("C:\\data\\a.txt"));
   writer_.WriteArchive();
   const Layout layout = LayOut(Written());
   ASSERT_EQ(layout.entries.size(), 3u);
@@ -304,11 +306,10 @@ TEST_F(ZipperTest, ListedFileNamesBecomeDiskEntriesNamedAsListed) {
   fs::create_directories(folder_.Path() / "sub");
   WriteTextFile(folder_.Path() / "one.txt", "one");
   WriteTextFile(folder_.Path() / "sub" / "two.txt", "two two");
-  const std::string one = folder_ / "one.txt";
-  const std::string two = folder_ / "sub\\two.txt";
+  const Path one = folder_ / "one.txt";
+  const Path two = folder_ / "sub\\two.txt";
   ASSERT_TRUE(platform::SetLastWriteTime(
-      one, platform::Encoding::kSystemCodePage,
-      platform::EncodeDate(2021, 3, 4) + platform::EncodeTime(5, 6, 7, 800)));
+      one, platform::EncodeDate(2021, 3, 4) + platform::EncodeTime(5, 6, 7, 800)));
   writer_.FileNames() = {one, two};
 
   writer_.WriteArchive();
@@ -321,10 +322,10 @@ TEST_F(ZipperTest, ListedFileNamesBecomeDiskEntriesNamedAsListed) {
   EXPECT_EQ(first.DateTime(), platform::EncodeDate(2021, 3, 4) + platform::EncodeTime(5, 6, 6, 0));
   const Layout layout = LayOut(Written());
   ASSERT_EQ(layout.entries.size(), 2u);
-  EXPECT_EQ(layout.entries[0].local_name, one);
+  EXPECT_EQ(layout.entries[0].local_name, one.Utf8());
   EXPECT_EQ(layout.entries[0].local.last_mod_time, (5 << 11) | (6 << 5) | 3);
   EXPECT_EQ(layout.entries[0].Content(), "one");
-  EXPECT_EQ(layout.entries[1].local_name, two);
+  EXPECT_EQ(layout.entries[1].local_name, two.Utf8());
   EXPECT_EQ(layout.entries[1].Content(), "two two");
 }
 
@@ -367,7 +368,7 @@ TEST_P(ZipperHoldingTest, HoldsTheDeflatedBytesInAFileBesideTheArchiveAboveTheLi
   WriteTextFile(HoldingPath(), "an older file of the holding file's name");
   bool held_in_a_file = false;
   writer_.on_make_compressor = [&](TZipFileEntry&) {
-    held_in_a_file = fs::exists(HoldingPath()) && fs::file_size(HoldingPath()) == 0;
+    held_in_a_file = fs::exists(Fs(HoldingPath())) && fs::file_size(Fs(HoldingPath())) == 0;
   };
   const std::string zeros(c.size, '\0');
   AddStream("zeros", zeros);
@@ -375,7 +376,7 @@ TEST_P(ZipperHoldingTest, HoldsTheDeflatedBytesInAFileBesideTheArchiveAboveTheLi
   writer_.WriteArchive();
 
   EXPECT_EQ(held_in_a_file, c.in_a_file);
-  EXPECT_EQ(fs::exists(HoldingPath()), !c.in_a_file);
+  EXPECT_EQ(fs::exists(Fs(HoldingPath())), !c.in_a_file);
   const Layout layout = LayOut(Written());
   ASSERT_EQ(layout.entries.size(), 1u);
   EXPECT_EQ(layout.entries[0].local.compression_method, kMethodDeflated);
@@ -445,7 +446,7 @@ INSTANTIATE_TEST_SUITE_P(
                       test.Writer().Entries().AddDiskFile(test.Folder() / "missing.txt");
                     },
                     [](const ScratchFolder& folder) {
-                      return "File \"" + (folder / "missing.txt") + "\" does not exist.";
+                      return "File \"" + (folder / "missing.txt").Utf8() + "\" does not exist.";
                     }},
         RefusalCase{"FolderForAFile",
                     [](ZipperRefusalTest& test) {
@@ -453,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(
                       test.Writer().Entries().AddDiskFile(test.Folder() / "folder");
                     },
                     [](const ScratchFolder& folder) {
-                      return "File \"" + (folder / "folder") + "\" does not exist.";
+                      return "File \"" + (folder / "folder").Utf8() + "\" does not exist.";
                     }},
         RefusalCase{
             "MoreEntriesThanTheEndRecordCounts",
@@ -504,11 +505,11 @@ TEST_F(ZipperTest, RefusesAnEntryThatWouldTakeTheArchivePast2GiBBeforeWritingIt)
   };
 
   EXPECT_EQ(MessageOf<EZipError>([&] { writer_.WriteArchive(); }),
-            "ZIP file " + ArchivePath() + " would be too large");
+            "ZIP file " + ArchivePath().Utf8() + " would be too large");
   EXPECT_TRUE(compressed);
   EXPECT_FALSE(writer_.Writing());
-  EXPECT_EQ(fs::file_size(ArchivePath()), 0u);
-  EXPECT_FALSE(fs::exists(HoldingPath()));
+  EXPECT_EQ(fs::file_size(Fs(ArchivePath())), 0u);
+  EXPECT_FALSE(fs::exists(Fs(HoldingPath())));
 }
 
 TEST_F(ZipperTest, AFailureLeavesTheArchiveAsWrittenAndReleasesTheEntryInProgress) {
@@ -519,7 +520,7 @@ TEST_F(ZipperTest, AFailureLeavesTheArchiveAsWrittenAndReleasesTheEntryInProgres
   AddStream("third", "never reached");
   writer_.SetInMemoryLimit(0);  // every holding stream a file
   writer_.scripts["second"] = [&](platform::TStream&, platform::TStream& holding) {
-    EXPECT_TRUE(fs::exists(HoldingPath()));
+    EXPECT_TRUE(fs::exists(Fs(HoldingPath())));
     holding.WriteBuffer("partial", 7);
     throw ECompressionError("data error");
   };
@@ -527,7 +528,7 @@ TEST_F(ZipperTest, AFailureLeavesTheArchiveAsWrittenAndReleasesTheEntryInProgres
   EXPECT_EQ(MessageOf<ECompressionError>([&] { writer_.WriteArchive(); }), "data error");
 
   EXPECT_FALSE(writer_.Writing());
-  EXPECT_FALSE(fs::exists(HoldingPath()));
+  EXPECT_FALSE(fs::exists(Fs(HoldingPath())));
   // The disk file is closed: it opens again without sharing.
   EXPECT_NO_THROW(platform::TFileStream(folder_ / "second.txt", platform::FileMode::kOpenRead));
   // The archive stays, holding the first entry and nothing after it.
@@ -546,7 +547,7 @@ TEST_F(ZipperTest, TheArchiveNameCannotChangeWhileWriting) {
   AddStream("a", "a");
   AddStream("b", "b");
   writer_.SetOnEntryStart([](TZipper& sender, const std::string& name) {
-    if (name == "b") sender.SetFileName("elsewhere.zip");
+    if (name == "b") sender.SetFileName(Path("elsewhere.zip"));
   });
   EXPECT_EQ(MessageOf<EZipError>([&] { writer_.WriteArchive(); }),
             "Changing output file name is not allowed while (un)zipping");
@@ -558,7 +559,7 @@ TEST_F(ZipperTest, TheArchiveNameCannotChangeWhileWriting) {
 
 TEST_F(ZipperTest, ClearEmptiesEntriesAndFileNames) {
   AddStream("a", "a");
-  writer_.FileNames().push_back("x");
+  writer_.FileNames().push_back(Path("x"));
   writer_.Clear();
   EXPECT_EQ(writer_.Entries().Count(), 0);
   EXPECT_TRUE(writer_.FileNames().empty());

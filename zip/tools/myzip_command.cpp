@@ -3,6 +3,7 @@
 #include "platform/discarding_stream.h"
 #include "platform/exception.h"
 #include "platform/file_stream.h"
+#include "platform/native.h"
 #include "platform/path.h"
 #include "zip/archive_members.h"
 #include "zip/records.h"
@@ -23,8 +24,8 @@ constexpr char kUsage[] =
 void Extract(const std::string& archive, const std::string& folder, int threads) {
   OutputNameOverride.clear();
   TUnZipper reader;
-  reader.SetFileName(archive);
-  reader.SetOutputFolder(folder);
+  reader.SetFileName(platform::Path(archive));
+  reader.SetOutputFolder(platform::Path(folder));
   reader.SetThreads(threads);
   reader.ExtractAll();
 }
@@ -32,9 +33,14 @@ void Extract(const std::string& archive, const std::string& folder, int threads)
 void Create(const std::string& archive, const std::vector<std::string>& files, int threads) {
   TZipper writer;
   writer.SetThreads(threads);
-  writer.SetFileName(archive);
+  writer.SetFileName(platform::Path(archive));
   for (const std::string& file : files) {
-    writer.Entries().AddDiskFile(file).SetArchiveFileName(platform::ExtractFileName(file));
+    const platform::Path path(file);
+    // The archive stores the file's own name, which the code page must spell.
+    const std::optional<std::string> name = platform::CodePageText(path.Name());
+    if (!name)
+      throw platform::EConvertError(platform::Format(platform::kNotInCodePage, file.c_str()));
+    writer.Entries().AddDiskFile(path).SetArchiveFileName(*name);
   }
   writer.WriteArchive();
 }
@@ -53,7 +59,7 @@ std::string StampText(DosDateTime stamp) {
 }
 
 void List(const std::string& archive, std::ostream& output) {
-  platform::TFileStream stream(archive, platform::FileMode::kOpenRead);
+  platform::TFileStream stream(platform::Path(archive), platform::FileMode::kOpenRead);
   const std::vector<ArchiveMember> members = ReadArchiveMembers(stream, archive);
   output << platform::Format("%10s %10s %-8s %-19s %-8s %s\n", "Size", "Compressed", "Method",
                              "Date and time", "CRC-32", "Name");
@@ -71,7 +77,7 @@ void List(const std::string& archive, std::ostream& output) {
 }
 
 void Test(const std::string& archive, std::ostream& output) {
-  platform::TFileStream stream(archive, platform::FileMode::kOpenRead);
+  platform::TFileStream stream(platform::Path(archive), platform::FileMode::kOpenRead);
   const std::vector<ArchiveMember> members = ReadArchiveMembers(stream, archive);
   long long size = 0;
   for (const ArchiveMember& member : members) {

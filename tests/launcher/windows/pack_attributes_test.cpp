@@ -14,6 +14,7 @@
 namespace launcher {
 namespace {
 
+using platform::Path;
 namespace fs = std::filesystem;
 using platform::testing::NamesIn;
 using platform::testing::ReadTextFile;
@@ -42,7 +43,7 @@ TEST(PackAttributesTest, HiddenSystemAndReadOnlyFilesArePackedToo) {
     ASSERT_TRUE(::SetFileAttributesA((folder / file.name).string().c_str(), file.attributes));
   }
 
-  PackFolder(folder.string() + "\\", scratch / "vevivur.zip");
+  PackFolder(Path(folder.string() + "\\"), scratch / "vevivur.zip");
 
   ExtractArchive(scratch / "vevivur.zip", scratch / "out", 0);
   std::vector<std::string> expected;

@@ -23,7 +23,7 @@ using Names = std::vector<std::string>;
 class CopyFailureTest : public ::testing::Test {
  protected:
   void SetUp() override { WriteTextFile(Destination(), kPrecious); }
-  std::string Destination() const { return folder_ / "trad_dyn.pl"; }
+  Path Destination() const { return folder_ / "trad_dyn.pl"; }
   static constexpr char kPrecious[] = "the user's own file, which must survive";
   ScratchFolder folder_;
 };
@@ -38,14 +38,14 @@ TEST_F(CopyFailureTest, AFailingWriteLeavesTheDestinationAsItWas) {
       "the copy went past the size limit");
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->ClassName(), "EWriteError");
-  EXPECT_EQ(failure->Message(), "Unable to write to file \"" + Destination() + "\"");
+  EXPECT_EQ(failure->Message(), "Unable to write to file \"" + Destination().Utf8() + "\"");
   EXPECT_EQ(ReadTextFile(Destination()), kPrecious);
   EXPECT_EQ(NamesIn(folder_.Path()), (Names{"source.pl", "trad_dyn.pl"}));
 }
 
 TEST_F(CopyFailureTest, AFailingReadRaisesAndLeavesTheDestinationAsItWas) {
   // Reading a process's memory at address 0 fails with an I/O error.
-  const std::string unreadable = "/proc/self/mem";
+  const Path unreadable("/proc/self/mem");
   const std::optional<EReadError> failure =
       FailureOf<EReadError>([&] { CopyFileContents(unreadable, Destination(), kCopyOverwrite); },
                             "the copy ended as if complete");

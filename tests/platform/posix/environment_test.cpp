@@ -39,7 +39,7 @@ TEST(TempFolderTest, TakesTempThenTmpThenTheUsersOwn) {
     environment.Set("TMPDIR", c.tmpdir);
     environment.Set("XDG_RUNTIME_DIR", c.runtime);
     environment.Set("HOME", c.home);
-    EXPECT_EQ(TempFolder(), c.folder)
+    EXPECT_EQ(TempFolder().Utf8(), c.folder)
         << c.temp.value_or("(none)") << " " << c.tmp.value_or("(none)");
   }
 }
@@ -49,7 +49,7 @@ TEST(TempFolderTest, VariableNamesMatchWithoutRegardToCase) {
   environment.Set("TEMP", std::nullopt);
   environment.Set("TMP", std::nullopt);
   environment.Set("tEmP", "/lower/case");
-  EXPECT_EQ(TempFolder(), "/lower/case\\");
+  EXPECT_EQ(TempFolder().Utf8(), "/lower/case\\");
   EXPECT_EQ(EnvironmentVariable("TEMP"), "/lower/case");
   EXPECT_EQ(EnvironmentVariable("NO_SUCH_VARIABLE_HERE"), std::nullopt);
 }
@@ -57,7 +57,7 @@ TEST(TempFolderTest, VariableNamesMatchWithoutRegardToCase) {
 TEST(HostTest, CurrentFolderIsTheWorkingDirectory) {
   char buffer[4096];
   ASSERT_NE(::getcwd(buffer, sizeof buffer), nullptr);
-  EXPECT_EQ(CurrentFolder(), buffer);
+  EXPECT_EQ(CurrentFolder().Utf8(), buffer);
 }
 
 TEST(HostTest, ArgumentsAreThoseTheProgramWasStartedWith) {

@@ -32,11 +32,11 @@ std::string Numbered(std::string_view prefix, int number, std::string_view suffi
   return std::string(prefix) + std::string(4 - digits.size(), '0') + digits + std::string(suffix);
 }
 
-void Create(const std::string& path, const std::string& content, FolderNames& names) {
+void Create(const Path& path, const std::string& content, FolderNames& names) {
   TFileStream(path, FileMode::kCreate, names).WriteBuffer(content.data(), content.size());
 }
 
-std::string Read(const std::string& path, FolderNames* names) {
+std::string Read(const Path& path, FolderNames* names) {
   const auto stream = names != nullptr
                           ? std::make_unique<TFileStream>(path, FileMode::kOpenRead, *names)
                           : std::make_unique<TFileStream>(path, FileMode::kOpenRead);
@@ -67,42 +67,36 @@ TEST_F(PosixFolderNamesTest, ManyNamesInOneFolderReadItOnce) {
   const struct {
     const char* what;
     Names before;  // entries laid out first, by the ends of their names ("/": folders)
-    std::function<void(const std::string& name, FolderNames& names)> act;
+    std::function<void(const Path& name, FolderNames& names)> act;
   } cases[] = {
       {"files created",
        {},
-       [](const std::string& path, FolderNames& names) { Create(path + ".txt", "x", names); }},
+       [](const Path& path, FolderNames& names) { Create(path + ".txt", "x", names); }},
       {"files replaced in another case",
        {".TXT"},
-       [](const std::string& path, FolderNames& names) { Create(path + ".txt", "x", names); }},
+       [](const Path& path, FolderNames& names) { Create(path + ".txt", "x", names); }},
       {"files opened in another case",
        {".TXT"},
-       [](const std::string& path, FolderNames& names) { Read(path + ".txt", &names); }},
+       [](const Path& path, FolderNames& names) { Read(path + ".txt", &names); }},
       {"entries queried in another case",
        {".TXT"},
-       [](const std::string& path, FolderNames& names) {
-         EXPECT_TRUE(QueryFile(path + ".txt", Encoding::kSystemCodePage, &names));
-       }},
+       [](const Path& path, FolderNames& names) { EXPECT_TRUE(QueryFile(path + ".txt", &names)); }},
       {"folders forced",
        {},
-       [](const std::string& path, FolderNames& names) {
-         EXPECT_TRUE(MakeFolderChainInCodePage(path + "\\", names));
+       [](const Path& path, FolderNames& names) {
+         EXPECT_TRUE(MakeFolderChain(path + "\\", names));
        }},
       {"folders walked",
        {},
-       [](const std::string& path, FolderNames& names) {
-         WalkFolderChainInCodePage(path + "\\name", names);
-       }},
+       [](const Path& path, FolderNames& names) { WalkFolderChain(path + "\\name", names); }},
       {"folders found in another case",
        {"/"},
-       [](const std::string& path, FolderNames& names) {
-         EXPECT_TRUE(MakeFolderChainInCodePage(path + "\\", names));
+       [](const Path& path, FolderNames& names) {
+         EXPECT_TRUE(MakeFolderChain(path + "\\", names));
        }},
       {"folders walked through in another case",
        {"/"},
-       [](const std::string& path, FolderNames& names) {
-         WalkFolderChainInCodePage(path + "\\name", names);
-       }},
+       [](const Path& path, FolderNames& names) { WalkFolderChain(path + "\\name", names); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -29,7 +29,7 @@ class PosixPathsTest : public ::testing::Test {
 TEST_F(PosixPathsTest, ADriveLetterIsAnOrdinaryName) {
   const fs::path previous = fs::current_path();
   fs::current_path(folder_.Path());
-  const bool made = MakeFolderChain("C:\\Temp\\");
+  const bool made = MakeFolderChain(Path("C:\\Temp\\"));
   fs::current_path(previous);
   EXPECT_TRUE(made);
   EXPECT_TRUE(fs::is_directory(folder_.Path() / "C:" / "Temp"));
@@ -48,9 +48,9 @@ TEST_F(PosixPathsTest, TheExactSpellingWinsOverOtherCases) {
   stream.ReadBuffer(content, 5);
   EXPECT_EQ(std::string(content, 5), "upper");
   // The directory search finds that same one file, and not its twin.
-  const std::vector<FileInfo> found = ListFolder(folder_ / "NAME.txt", Encoding::kUtf8);
+  const std::vector<FileInfo> found = ListFolder(folder_ / "NAME.txt");
   ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].name, "NAME.txt");
+  EXPECT_EQ(found[0].name.Utf8(), "NAME.txt");
 }
 
 TEST_F(PosixPathsTest, LinksAreDescribedAsTheLinksThemselves) {
@@ -60,10 +60,9 @@ TEST_F(PosixPathsTest, LinksAreDescribedAsTheLinksThemselves) {
   fs::create_directory_symlink(folder_.Path() / "folder", folder_.Path() / "to-folder");
   fs::create_symlink(folder_.Path() / "nowhere", folder_.Path() / "dangling");
 
-  EXPECT_EQ(QueryFile(folder_ / "TO-FILE", Encoding::kUtf8)->attributes, kAttrSymLink);
-  EXPECT_EQ(QueryFile(folder_ / "to-folder", Encoding::kUtf8)->attributes,
-            kAttrSymLink | kAttrDirectory);
-  EXPECT_EQ(QueryFile(folder_ / "dangling", Encoding::kUtf8)->attributes, kAttrSymLink);
+  EXPECT_EQ(QueryFile(folder_ / "TO-FILE")->attributes, kAttrSymLink);
+  EXPECT_EQ(QueryFile(folder_ / "to-folder")->attributes, kAttrSymLink | kAttrDirectory);
+  EXPECT_EQ(QueryFile(folder_ / "dangling")->attributes, kAttrSymLink);
 
   EXPECT_TRUE(FileIsPresent(folder_ / "file"));
   EXPECT_TRUE(FileIsPresent(folder_ / "to-file"));
@@ -85,39 +84,34 @@ TEST_F(PosixPathsTest, TimesAreLocalTime) {
   ::tzset();
   WriteTextFile(folder_.Path() / "f", "");
   const timespec times[2] = {{0, UTIME_OMIT}, {86400 + 3600, 0}};  // 1970-01-02 01:00 UTC
-  ASSERT_EQ(::utimensat(AT_FDCWD, (folder_ / "f").c_str(), times, 0), 0);
+  ASSERT_EQ(::utimensat(AT_FDCWD, (folder_ / "f").Utf8().c_str(), times, 0), 0);
   const double expected = EncodeDate(1970, 1, 2) + EncodeTime(4, 0, 0, 0);
-  EXPECT_NEAR(QueryFile(folder_ / "f", Encoding::kUtf8)->last_write, expected, 1e-9);
+  EXPECT_NEAR(QueryFile(folder_ / "f")->last_write, expected, 1e-9);
 
-  ASSERT_TRUE(SetLastWriteTime(folder_ / "f", Encoding::kUtf8, expected + 1.0));
+  ASSERT_TRUE(SetLastWriteTime(folder_ / "f", expected + 1.0));
   struct stat info;
-  ASSERT_EQ(::stat((folder_ / "f").c_str(), &info), 0);
+  ASSERT_EQ(::stat((folder_ / "f").Utf8().c_str(), &info), 0);
   EXPECT_EQ(info.st_mtim.tv_sec, 2 * 86400 + 3600);
 }
 
-TEST(TextConversionTest, OnlyMalformedUtf8Changes) {
-  const struct {
-    std::string utf8, converted;
-  } cases[] = {
-      {"plain", "plain"},
-      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
-      {"a\xFF"
-       "b",
-       "a?b"},
-      {"\xC3", "?"},  // cut short
-      {"\xE2\x82"
-       "x",
-       "?x"},                        // one "?" for the whole broken sequence
-      {"\xC0\xAF", "??"},            // overlong forms are not UTF-8
-      {"\xED\xA0\x80", "???"},       // nor are surrogates
-      {"\xF4\x90\x80\x80", "????"},  // nor code points beyond U+10FFFF
-      {"\x80\x80", "??"},
+// The host's paths are its bytes, and its code page UTF-8: no text changes where a path meets
+// the code page, not even bytes that are no UTF-8, so a name goes into an archive and comes
+// out as it was.
+TEST(TextConversionTest, EveryTextPassesUnchanged) {
+  const std::string cases[] = {
+      "plain",
+      "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+      "a\xFF"
+      "b",
+      "\xC3",          // cut short
+      "\xC0\xAF",      // overlong
+      "\xED\xA0\x80",  // a surrogate
+      "\x80\x80",
   };
-  for (const auto& c : cases) {
-    bool lossy = true;
-    EXPECT_EQ(Utf8ToSystemCodePage(c.utf8, &lossy), c.converted) << c.utf8;
-    EXPECT_FALSE(lossy);  // the code page has every character
-    EXPECT_EQ(SystemCodePageToUtf8(c.utf8), c.converted) << c.utf8;
+  for (const std::string& text : cases) {
+    EXPECT_EQ(PathFromCodePage(text).Utf8(), text);
+    EXPECT_EQ(CodePageText(Path(text)), text);
+    EXPECT_EQ(PathForCodePagePrograms(Path(text)), Path(text));
   }
 }
 

@@ -30,7 +30,7 @@ TEST_F(PosixRemovalTest, LinksAreRemovedAndNeverFollowed) {
   fs::create_directory(tree_ / "sub");
   fs::create_directory_symlink(outside, tree_ / "sub" / "deeper-link");
 
-  EXPECT_TRUE(RemoveFolderTree(tree_.string(), false));
+  EXPECT_TRUE(RemoveFolderTree(Path(tree_.string()), false));
   EXPECT_FALSE(fs::exists(fs::symlink_status(tree_)));
   EXPECT_EQ(testing::ReadTextFile(outside / "keep.txt"), "mine");
 }
@@ -44,7 +44,7 @@ TEST_F(PosixRemovalTest, ALinkInTheFoldersPlaceIsRemovedWithoutFollowingIt) {
   const fs::path link = folder_.Path() / "installation";
   for (const bool only_children : {true, false}) {
     fs::create_directory_symlink(outside, link);
-    EXPECT_EQ(RemoveFolderTree(link.string() + "\\", only_children), !only_children);
+    EXPECT_EQ(RemoveFolderTree(Path(link.string() + "\\"), only_children), !only_children);
     EXPECT_EQ(fs::is_symlink(fs::symlink_status(link)), only_children);
     EXPECT_EQ(NamesIn(outside), std::vector<std::string>{"keep.txt"});
     fs::remove(link);
@@ -76,8 +76,8 @@ TEST_F(PosixRemovalTest, DeletesEverythingElseWhenAnEntryStays) {
   // Enough siblings that the listing goes on past the entry that stays.
   auto last_listed = [&] {
     std::string last;
-    for (const FileInfo& entry : ListFolder((tree_ / "*.*").string(), Encoding::kUtf8)) {
-      if (entry.name != "." && entry.name != "..") last = entry.name;
+    for (const FileInfo& entry : ListFolder(Path((tree_ / "*.*").string()))) {
+      if (entry.name != Path(".") && entry.name != Path("..")) last = entry.name.Utf8();
     }
     return last;
   };
@@ -94,7 +94,7 @@ TEST_F(PosixRemovalTest, DeletesEverythingElseWhenAnEntryStays) {
   bool removed;
   {
     UnprivilegedScope unprivileged;
-    removed = RemoveFolderTree(tree_.string(), false);
+    removed = RemoveFolderTree(Path(tree_.string()), false);
   }
   EXPECT_FALSE(removed);
   EXPECT_EQ(NamesIn(tree_), std::vector<std::string>{"locked"});

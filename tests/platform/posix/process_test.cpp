@@ -55,7 +55,7 @@ class ProcessTest : public ::testing::Test {
 TEST_F(ProcessTest, RunsTheProgramWithItsArgumentsAndWaitsForItsEnd) {
   TProcess process;
   // As the launcher names its application: quoted, and in the case of its own choosing.
-  process.Executable = "\"" + (folder_ / "my tools\\recorder.SH") + "\"";
+  process.Executable = "\"" + (folder_ / "my tools\\recorder.SH").Utf8() + "\"";
   process.Parameters = {"two words", "plain", ""};
   process.SetOptions({ProcessOption::kWaitOnExit});
   process.Launch();
@@ -69,7 +69,7 @@ TEST_F(ProcessTest, RunsTheProgramWithItsArgumentsAndWaitsForItsEnd) {
 TEST_F(ProcessTest, WithoutWaitOnExitLaunchReturnsAtOnce) {
   environment_.Set("PLATFORM_TEST_PAUSE", "1");
   TProcess process;
-  process.Executable = folder_ / "my tools/Recorder.sh";
+  process.Executable = (folder_ / "my tools/Recorder.sh").Utf8();
   process.Launch();
   EXPECT_FALSE(fs::exists(Record()));
   for (int i = 0; i < 200 && !fs::exists(Record()); ++i) {
@@ -80,14 +80,15 @@ TEST_F(ProcessTest, WithoutWaitOnExitLaunchReturnsAtOnce) {
 
 TEST_F(ProcessTest, AProgramThatCannotStartRaisesWithTheCommandLineAndTheCode) {
   TProcess process;
-  process.Executable = folder_ / "missing.exe";
+  process.Executable = (folder_ / "missing.exe").Utf8();
   process.Parameters = {"an argument"};
   process.SetOptions({ProcessOption::kWaitOnExit});
   const std::optional<EProcess> failure = FailureOf<EProcess>([&] { process.Launch(); });
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->ClassName(), "EProcess");
-  EXPECT_EQ(failure->Message(),
-            "Failed to execute " + (folder_ / "missing.exe") + " \"an argument\" : 2");  // ENOENT
+  EXPECT_EQ(
+      failure->Message(),
+      "Failed to execute " + (folder_ / "missing.exe").Utf8() + " \"an argument\" : 2");  // ENOENT
 }
 
 TEST_F(ProcessTest, ABareNameIsSearchedForOnThePath) {
@@ -104,7 +105,7 @@ TEST_F(ProcessTest, ABareNameIsSearchedForOnThePath) {
 TEST_F(ProcessTest, OnStartedLearnsTheProgramBeforeItRunsAndCanStopIt) {
   environment_.Set("PLATFORM_TEST_PAUSE", "0");
   TProcess process;
-  process.Executable = folder_ / "my tools/Recorder.sh";
+  process.Executable = (folder_ / "my tools/Recorder.sh").Utf8();
   process.SetOptions({ProcessOption::kWaitOnExit});
   std::optional<ProcessIdentity> started;
   process.OnStarted = [&](const ProcessIdentity& identity) {

@@ -20,15 +20,15 @@ mode_t ModeOf(const std::string& path) {
 // The user chose who may read the file; its replacement keeps that choice.
 TEST(ReplaceFileTest, TheReplacementKeepsThePermissionsOfTheFileItReplaces) {
   const ScratchFolder folder;
-  const std::string target = folder / "vevivur.zip";
-  const std::string replacement = folder / "vevivur.zip.~0.tmp";
+  const Path target = folder / "vevivur.zip";
+  const Path replacement = folder / "vevivur.zip.~0.tmp";
   WriteTextFile(target, "old");
-  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  ASSERT_EQ(::chmod(target.Utf8().c_str(), 0640), 0);
   WriteTextFile(replacement, "new");
-  ASSERT_EQ(::chmod(replacement.c_str(), 0666), 0);
-  ASSERT_TRUE(ReplaceFileAtomically(replacement, target, Encoding::kUtf8));
+  ASSERT_EQ(::chmod(replacement.Utf8().c_str(), 0666), 0);
+  ASSERT_TRUE(ReplaceFileAtomically(replacement, target));
   EXPECT_EQ(ReadTextFile(target), "new");
-  EXPECT_EQ(ModeOf(target), 0640u);
+  EXPECT_EQ(ModeOf(target.Utf8()), 0640u);
 }
 
 }  // namespace

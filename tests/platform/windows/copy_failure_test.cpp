@@ -49,13 +49,13 @@ class BrokenPipeSource {
 
 TEST(CopyFailureTest, AFailingReadRaisesAndLeavesTheDestinationAsItWas) {
   ScratchFolder folder;
-  const std::string destination = folder / "trad_dyn.pl";
+  const Path destination = folder / "trad_dyn.pl";
   WriteTextFile(destination, "the user's own file, which must survive");
   BrokenPipeSource source;
-  EXPECT_EQ(
-      MessageOf<EReadError>([&] { CopyFileContents(source.Name(), destination, kCopyOverwrite); },
-                            "the copy ended as if complete"),
-      "Unable to read file \"" + source.Name() + "\"");
+  EXPECT_EQ(MessageOf<EReadError>(
+                [&] { CopyFileContents(Path(source.Name()), destination, kCopyOverwrite); },
+                "the copy ended as if complete"),
+            "Unable to read file \"" + source.Name() + "\"");
   EXPECT_EQ(ReadTextFile(destination), "the user's own file, which must survive");
   EXPECT_EQ(NamesIn(folder.Path()), Names{"trad_dyn.pl"});
 }

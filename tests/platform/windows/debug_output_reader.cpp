@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/windows/handles.h"
+#include "platform/windows/wide_text.h"
 #include "platform/windows/windows_api.h"
 
 namespace platform::testing {
@@ -34,7 +35,8 @@ class ReleaseOnExit {
 
 }  // namespace
 
-std::optional<MonitoredRun> RunMonitoringDebugOutput(const std::string& command_line) {
+std::optional<MonitoredRun> RunMonitoringDebugOutput(const std::string& command_line,
+                                                     const std::string& folder) {
   const UniqueHandle monitor_turn(::CreateMutexA(nullptr, FALSE, "platform-test-debug-monitor"));
   if (!monitor_turn) return std::nullopt;
   ::WaitForSingleObject(monitor_turn.get(), INFINITE);
@@ -61,12 +63,14 @@ std::optional<MonitoredRun> RunMonitoringDebugOutput(const std::string& command_
     return std::nullopt;
   }
 
-  std::string writable_line = command_line;
-  STARTUPINFOA startup{};
+  std::wstring writable_line = windows::Utf8ToWide(command_line);
+  const std::wstring working_folder = windows::Utf8ToWide(folder);
+  STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION started{};
-  if (!::CreateProcessA(nullptr, writable_line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
-                        nullptr, nullptr, &startup, &started)) {
+  if (!::CreateProcessW(nullptr, writable_line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                        nullptr, working_folder.empty() ? nullptr : working_folder.c_str(),
+                        &startup, &started)) {
     return std::nullopt;
   }
   const UniqueHandle process(started.hProcess);

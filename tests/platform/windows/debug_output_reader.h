@@ -15,8 +15,10 @@ struct MonitoredRun {
   std::uint32_t exit_code = 0;
 };
 
-// Starts `command_line` with this process's environment and folder and waits for its end;
-// nothing when it cannot be started. One monitor listens at a time: a second one waits.
-std::optional<MonitoredRun> RunMonitoringDebugOutput(const std::string& command_line);
+// Starts `command_line` (UTF-8) with this process's environment, in `folder` (UTF-8; empty for
+// this process's own), and waits for its end; nothing when it cannot be started. One monitor
+// listens at a time: a second one waits.
+std::optional<MonitoredRun> RunMonitoringDebugOutput(const std::string& command_line,
+                                                     const std::string& folder = {});
 
 }  // namespace platform::testing

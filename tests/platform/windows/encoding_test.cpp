@@ -1,11 +1,13 @@
-// Each path names its encoding: the ANSI functions take the system code page, the wide ones
-// UTF-8. A name the code page lacks reaches the system only through UTF-8.
+// Paths are UTF-8 and reach the system through its wide functions: every name is reached,
+// whether the code page can spell it or not, and however long the path.
 #include <gtest/gtest.h>
 
 #include "platform/file_stream.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/native.h"
 #include "platform/path.h"
+#include "platform/remove_folder_tree.h"
 #include "tests/platform/scratch_folder.h"
 
 namespace platform {
@@ -23,54 +25,70 @@ std::string Utf8(const fs::path& path) {
 std::vector<std::string> Names(const std::vector<FileInfo>& entries) {
   std::vector<std::string> names;
   for (const FileInfo& entry : entries) {
-    if (entry.name != "." && entry.name != "..") names.push_back(entry.name);
+    if (entry.name != Path(".") && entry.name != Path("..")) names.push_back(entry.name.Utf8());
   }
   return names;
 }
 
 class EncodingTest : public ::testing::Test {
  protected:
-  fs::path MakeFolderWithFile(const std::wstring& name) {
+  // A folder of that name with "día.txt" in it; its path.
+  Path MakeFolderWithFile(const std::wstring& name) {
     const fs::path folder = folder_.Path() / name;
     fs::create_directory(folder);
-    WriteTextFile(folder / L"d\u00eda.txt", "the user's file");  // "día"
-    return folder;
+    WriteTextFile(folder / L"d\u00eda.txt", "the user's file");
+    return Path(Utf8(folder) + "\\");
   }
   ScratchFolder folder_;
 };
 
-TEST_F(EncodingTest, ANameOfTheCodePageIsReachedThroughEitherEncoding) {
-  const std::string utf8 = Utf8(MakeFolderWithFile(L"Jos\u00e9")) +
-                           "\\d\xC3\xAD"
-                           "a.txt";
-  bool lossy = true;
-  const std::string code_page = Utf8ToSystemCodePage(utf8, &lossy);
-  ASSERT_FALSE(lossy);
-
-  EXPECT_TRUE(FileIsPresent(code_page));
-  EXPECT_TRUE(QueryFile(utf8, Encoding::kUtf8));
-  TFileStream stream(code_page, FileMode::kOpenRead);
-  EXPECT_EQ(stream.Size(), 15);
-  EXPECT_EQ(Names(ListFolder(ExtractFilePath(utf8) + "*", Encoding::kUtf8)),
-            std::vector<std::string>{"d\xC3\xAD"
-                                     "a.txt"});
-  EXPECT_EQ(Names(ListFolder(ExtractFilePath(code_page) + "*", Encoding::kSystemCodePage)),
-            std::vector<std::string>{"d\xED"
-                                     "a.txt"});
+// "José" the code page can spell, "Słownik" and "中文" it cannot.
+TEST_F(EncodingTest, EveryNameIsReached) {
+  for (const wchar_t* name : {L"Jos\u00e9", L"S\u0142ownik", L"\u4e2d\u6587"}) {
+    const Path folder = MakeFolderWithFile(name);
+    SCOPED_TRACE(folder.Utf8());
+    const Path file = folder + Path(
+                                   "d\xC3\xAD"
+                                   "a.txt");
+    EXPECT_TRUE(FileIsPresent(file));
+    EXPECT_EQ(TFileStream(file, FileMode::kOpenRead).Size(), 15);
+    EXPECT_EQ(Names(ListFolder(folder + "*")), std::vector<std::string>{"d\xC3\xAD"
+                                                                        "a.txt"});
+    EXPECT_TRUE(RemoveFolderTree(folder, false));
+  }
 }
 
-TEST_F(EncodingTest, ANameOutsideTheCodePageIsReachedThroughUtf8Only) {
-  const std::string utf8 = Utf8(MakeFolderWithFile(L"\u4e2d\u6587")) +
-                           "\\d\xC3\xAD"
-                           "a.txt";
-  bool lossy = false;
-  const std::string code_page = Utf8ToSystemCodePage(utf8, &lossy);
-  EXPECT_TRUE(lossy);
+// Longer than MAX_PATH: the long form takes it, doubled delimiters and all, as the short one
+// would take a short path.
+TEST_F(EncodingTest, APathLongerThanTheUsualFormTakesIsReached) {
+  const std::string segment(60, 'x');
+  Path deep = Path(Utf8(folder_.Path()));
+  for (int i = 0; i < 5; ++i) deep = deep + "\\\\" + Path(segment + std::to_string(i));
+  ASSERT_GT(deep.Utf8().size(), std::size_t{260});  // MAX_PATH
+  ASSERT_TRUE(MakeFolderChain(deep));
+  const Path file = deep + "\\file.txt";
+  {
+    TFileStream stream(file, FileMode::kCreate);
+    stream.WriteBuffer("long", 4);
+  }
+  EXPECT_TRUE(FileIsPresent(file));
+  EXPECT_EQ(Names(ListFolder(deep + "\\*")), std::vector<std::string>{"file.txt"});
+  const Path moved = deep + "\\moved.txt";
+  EXPECT_TRUE(RenameFile(file, moved));
+  EXPECT_EQ(TFileStream(moved, FileMode::kOpenRead).Size(), 4);
+  EXPECT_TRUE(RemoveFolderTree(Path(Utf8(folder_.Path()) + "\\" + segment + "0"), false));
+}
 
-  EXPECT_TRUE(QueryFile(utf8, Encoding::kUtf8));
-  // The converted name misses the file: why a lossy conversion must never be used.
-  EXPECT_FALSE(FileIsPresent(code_page));
-  EXPECT_TRUE(RemoveFile(utf8));
+// A program of the code page is started from the short form of a folder it cannot name.
+TEST_F(EncodingTest, AFolderTheCodePageCannotSpellHasAShortFormItCan) {
+  const Path spelt = MakeFolderWithFile(L"Jos\u00e9");
+  EXPECT_EQ(PathForCodePagePrograms(spelt), spelt);
+  const Path unspelt = MakeFolderWithFile(L"S\u0142ownik");
+  const std::optional<Path> short_form = PathForCodePagePrograms(unspelt);
+  ASSERT_TRUE(short_form) << "no short names on this volume";
+  EXPECT_TRUE(CodePageText(*short_form));
+  EXPECT_TRUE(FileIsPresent(*short_form + Path("d\xC3\xAD"
+                                               "a.txt")));
 }
 
 }  // namespace

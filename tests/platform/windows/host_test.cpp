@@ -39,7 +39,7 @@ TEST(EnvironmentTest, TempFolderTakesTempThenTmpAndNothingElse) {
     EnvironmentGuard environment;
     environment.Set("TEMP", c.temp);
     environment.Set("TMP", c.tmp);
-    EXPECT_EQ(TempFolder(), c.folder)
+    EXPECT_EQ(TempFolder().Utf8(), c.folder)
         << c.temp.value_or("(none)") << " " << c.tmp.value_or("(none)");
   }
 }
@@ -80,13 +80,13 @@ TEST_F(CurrentFolderTest, IsGivenInUtf8WhateverTheCodePageHolds) {
     ASSERT_TRUE(std::filesystem::create_directory(folder));
     ASSERT_TRUE(::SetCurrentDirectoryW(folder.c_str()));
     const std::u8string utf8 = folder.u8string();
-    EXPECT_EQ(CurrentFolder(), std::string(utf8.begin(), utf8.end()));
+    EXPECT_EQ(CurrentFolder().Utf8(), std::string(utf8.begin(), utf8.end()));
   }
 }
 
 TEST_F(CurrentFolderTest, AtADriveRootItEndsWithTheDelimiter) {
   ASSERT_TRUE(::SetCurrentDirectoryW(L"C:\\"));
-  EXPECT_EQ(CurrentFolder(), "C:\\");
+  EXPECT_EQ(CurrentFolder().Utf8(), "C:\\");
 }
 
 }  // namespace

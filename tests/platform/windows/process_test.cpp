@@ -68,7 +68,7 @@ TEST_F(ProcessTest, WithoutWaitOnExitLaunchReturnsAtOnce) {
 
 TEST_F(ProcessTest, AProgramThatCannotStartRaisesWithTheCommandLineAndTheSystemsCode) {
   TProcess process;
-  process.Executable = "\"" + (folder_ / "missing.exe") + "\"";
+  process.Executable = "\"" + (folder_ / "missing.exe").Utf8() + "\"";
   process.Parameters = {"an argument"};
   process.SetOptions({ProcessOption::kWaitOnExit});
   EXPECT_EQ(MessageOf<EProcess>([&] { process.Launch(); }),

@@ -89,10 +89,10 @@ class RemovalTest : public ::testing::Test {
 TEST_F(RemovalTest, AFileHeldOpenStaysAndEverythingElseGoes) {
   for (const char* name : {"a.txt", "held.txt", "z.txt"}) WriteTextFile(tree_ / name, name);
   WriteTextFile(tree_ / "sub" / "inner.txt", "");
-  const NativeFile holder = NativeFile::Open((tree_ / "held.txt").string(), Encoding::kUtf8,
-                                             FileAccess::kRead, FileShare::kExclusive);
+  const NativeFile holder = NativeFile::Open(Path((tree_ / "held.txt").string()), FileAccess::kRead,
+                                             FileShare::kExclusive);
   ASSERT_TRUE(holder.IsOpen());
-  EXPECT_FALSE(RemoveFolderTree(tree_.string(), false));
+  EXPECT_FALSE(RemoveFolderTree(Path(tree_.string()), false));
   EXPECT_EQ(NamesIn(tree_), std::vector<std::string>{"held.txt"});
 }
 
@@ -100,13 +100,12 @@ TEST_F(RemovalTest, ALinkIsAnEntryOfItsOwnAndNeverFollowed) {
   if (!MakeFolderLink(tree_ / "sub" / "to-outside", outside_)) {
     GTEST_SKIP() << "this system makes no links to folders for this user";
   }
-  const std::optional<FileInfo> link =
-      QueryFile((tree_ / "sub" / "to-outside").string(), Encoding::kUtf8);
+  const std::optional<FileInfo> link = QueryFile(Path((tree_ / "sub" / "to-outside").string()));
   ASSERT_TRUE(link);
-  EXPECT_EQ(link->name, "to-outside");
+  EXPECT_EQ(link->name.Utf8(), "to-outside");
   EXPECT_EQ(link->attributes & (kAttrDirectory | kAttrSymLink), kAttrDirectory | kAttrSymLink);
 
-  const bool removed = RemoveFolderTree(tree_.string(), false);
+  const bool removed = RemoveFolderTree(Path(tree_.string()), false);
   EXPECT_EQ(ReadTextFile(outside_ / "keep.txt"), "mine");
   if (RunsUnderWine()) {
     // Wine deletes through a POSIX link, so the link itself stays behind.

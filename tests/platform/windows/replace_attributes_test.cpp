@@ -14,14 +14,14 @@ using testing::WriteTextFile;
 // The user hid the file; its replacement stays hidden.
 TEST(ReplaceFileTest, TheReplacementKeepsTheAttributesOfTheFileItReplaces) {
   const ScratchFolder folder;
-  const std::string target = folder / "vevivur.zip";
-  const std::string replacement = folder / "vevivur.zip.~0.tmp";
+  const Path target = folder / "vevivur.zip";
+  const Path replacement = folder / "vevivur.zip.~0.tmp";
   WriteTextFile(target, "old");
-  ASSERT_TRUE(::SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(::SetFileAttributesA(target.Utf8().c_str(), FILE_ATTRIBUTE_HIDDEN));
   WriteTextFile(replacement, "new");
-  ASSERT_TRUE(ReplaceFileAtomically(replacement, target, Encoding::kSystemCodePage));
+  ASSERT_TRUE(ReplaceFileAtomically(replacement, target));
   EXPECT_EQ(ReadTextFile(target), "new");
-  EXPECT_NE(::GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_NE(::GetFileAttributesA(target.Utf8().c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
 }
 
 }  // namespace

@@ -21,14 +21,15 @@ class ShareModeTest : public ::testing::Test {
  protected:
   void SetUp() override { WriteTextFile(folder_.Path() / "held.bin", "kept"); }
 
-  std::string Held() const { return folder_ / "held.bin"; }
+  Path Held() const { return folder_ / "held.bin"; }
   // Another program's opener, as the system sees it.
   UniqueHandle OpenElsewhere(DWORD access, DWORD share) const {
-    return UniqueHandle(windows::NullWhenInvalid(::CreateFileA(
-        Held().c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+    return UniqueHandle(
+        windows::NullWhenInvalid(::CreateFileA(Held().Utf8().c_str(), access, share, nullptr,
+                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
   }
   NativeFile Open(FileAccess access, FileShare share) const {
-    return NativeFile::Open(Held(), Encoding::kUtf8, access, share);
+    return NativeFile::Open(Held(), access, share);
   }
 
   ScratchFolder folder_;

@@ -1,4 +1,5 @@
-// UTF-8 and the system code page, as the launcher converts the paths it hands on.
+// Where a path meets the system code page: the names a zip archive stores, and what a program
+// of the code page (the application) can take.
 #include <gtest/gtest.h>
 
 #include "platform/native.h"
@@ -25,26 +26,18 @@ TEST_F(TextConversionTest, CharactersOfTheCodePageComeThroughBothWays) {
       {"", ""},
   };
   for (const auto& c : cases) {
-    bool lossy = true;
-    EXPECT_EQ(Utf8ToSystemCodePage(c.utf8, &lossy), c.code_page) << c.utf8;
-    EXPECT_FALSE(lossy) << c.utf8;
-    EXPECT_EQ(SystemCodePageToUtf8(c.code_page), c.utf8) << c.utf8;
+    EXPECT_EQ(CodePageText(Path(c.utf8)), c.code_page) << c.utf8;
+    EXPECT_EQ(PathFromCodePage(c.code_page), Path(c.utf8)) << c.utf8;
   }
 }
 
-TEST_F(TextConversionTest, ACharacterOutsideTheCodePageBecomesTheDefaultAndSaysSo) {
-  const struct {
-    const char* utf8;
-    const char* code_page;
-  } cases[] = {
-      {"\xE4\xB8\xAD.zip", "?.zip"},  // a Chinese character
-      {"\xC4\x80", "?"},              // A with macron: no best fit to a plain "A"
-      {"\xE2\x88\x9E", "?"},          // infinity: no best fit to an "8"
-  };
-  for (const auto& c : cases) {
-    bool lossy = false;
-    EXPECT_EQ(Utf8ToSystemCodePage(c.utf8, &lossy), c.code_page) << c.utf8;
-    EXPECT_TRUE(lossy) << c.utf8;
+// Never a best fit: a name the code page cannot spell is not taken for another file's.
+TEST_F(TextConversionTest, APathWithACharacterOutsideTheCodePageHasNoCodePageText) {
+  for (const char* utf8 : {"\xE4\xB8\xAD.zip",  // a Chinese character
+                           "S\xC5\x82ownik",    // "ł", no best fit to a plain "l"
+                           "\xC4\x80",          // A with macron: no best fit to "A"
+                           "\xE2\x88\x9E"}) {   // infinity: no best fit to an "8"
+    EXPECT_EQ(CodePageText(Path(utf8)), std::nullopt) << utf8;
   }
 }
 
@@ -65,11 +58,7 @@ TEST_F(TextConversionTest, EachMalformedSequenceBecomesOneQuestionMark) {
       {"\xF4\x90\x80\x80", "????"},  // beyond U+10FFFF
       {"\xC3\xA9\xA9", "\xE9?"},     // a stray continuation byte
   };
-  for (const auto& c : cases) {
-    bool lossy = true;
-    EXPECT_EQ(Utf8ToSystemCodePage(c.utf8, &lossy), c.code_page) << c.code_page;
-    EXPECT_FALSE(lossy) << c.code_page;
-  }
+  for (const auto& c : cases) EXPECT_EQ(CodePageText(Path(c.utf8)), c.code_page) << c.code_page;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 namespace zip::tools {
 namespace {
 
+using platform::Path;
 namespace fs = std::filesystem;
 using hand_archive::CrcOf;
 using hand_archive::HandArchive;
@@ -41,10 +42,12 @@ TEST_F(MyzipTest, CreatesUnderBareNamesAndExtractsThemAgain) {
   fs::create_directories(folder_.Path() / "in" / "deep");
   WriteTextFile(folder_.Path() / "in" / "a.txt", std::string(5000, 'a'));
   WriteTextFile(folder_.Path() / "in" / "deep" / "b.bin", "b");
-  EXPECT_EQ(Run({"c", folder_ / "x.zip", folder_ / "in/a.txt", folder_ / "in\\deep\\b.bin"}), 0);
+  EXPECT_EQ(Run({"c", (folder_ / "x.zip").Utf8(), (folder_ / "in/a.txt").Utf8(),
+                 (folder_ / "in\\deep\\b.bin").Utf8()}),
+            0);
   EXPECT_EQ(errors_.str(), "");
 
-  EXPECT_EQ(Run({"x", folder_ / "x.zip", folder_ / "out"}), 0);
+  EXPECT_EQ(Run({"x", (folder_ / "x.zip").Utf8(), (folder_ / "out").Utf8()}), 0);
   EXPECT_EQ(errors_.str(), "");
   EXPECT_EQ(NamesIn(folder_.Path() / "out"), (std::vector<std::string>{"a.txt", "b.bin"}));
   EXPECT_EQ(ReadTextFile(folder_.Path() / "out" / "a.txt"), std::string(5000, 'a'));
@@ -59,36 +62,36 @@ TEST_F(MyzipTest, AThreadLimitGivesTheSameArchiveAndFiles) {
     const std::string name = "f" + std::to_string(i) + ".txt";
     WriteTextFile(folder_.Path() / name, std::string(static_cast<std::size_t>(100000 + 1000 * i),
                                                      static_cast<char>('a' + i)));
-    files.push_back(folder_ / name);
+    files.push_back((folder_ / name).Utf8());
   }
-  std::vector<std::string> one = {"-j", "1", "c", folder_ / "one.zip"};
-  std::vector<std::string> any = {"c", folder_ / "any.zip"};
+  std::vector<std::string> one = {"-j", "1", "c", (folder_ / "one.zip").Utf8()};
+  std::vector<std::string> any = {"c", (folder_ / "any.zip").Utf8()};
   one.insert(one.end(), files.begin(), files.end());
   any.insert(any.end(), files.begin(), files.end());
   ASSERT_EQ(Run(one), 0);
   ASSERT_EQ(Run(any), 0);
   EXPECT_TRUE(ReadTextFile(folder_.Path() / "one.zip") == ReadTextFile(folder_.Path() / "any.zip"));
-  ASSERT_EQ(Run({"-j", "1", "x", folder_ / "any.zip", folder_ / "out"}), 0);
+  ASSERT_EQ(Run({"-j", "1", "x", (folder_ / "any.zip").Utf8(), (folder_ / "out").Utf8()}), 0);
   EXPECT_EQ(NamesIn(folder_.Path() / "out").size(), 12u);
   EXPECT_EQ(ReadTextFile(folder_.Path() / "out" / "f3.txt"), std::string(103000, 'd'));
 }
 
 TEST_F(MyzipTest, ExtractsUnderStoredNamesWhateverTheOverrideWasLeftAt) {
   WriteTextFile(folder_.Path() / "a.txt", "a");
-  ASSERT_EQ(Run({"c", folder_ / "x.zip", folder_ / "a.txt"}), 0);
+  ASSERT_EQ(Run({"c", (folder_ / "x.zip").Utf8(), (folder_ / "a.txt").Utf8()}), 0);
   OutputNameOverride = "other.txt";
-  EXPECT_EQ(Run({"x", folder_ / "x.zip", folder_ / "out"}), 0);
+  EXPECT_EQ(Run({"x", (folder_ / "x.zip").Utf8(), (folder_ / "out").Utf8()}), 0);
   EXPECT_EQ(NamesIn(folder_.Path() / "out"), std::vector<std::string>{"a.txt"});
 }
 
 TEST_F(MyzipTest, FailsWithTheLibrarysMessage) {
-  EXPECT_EQ(Run({"c", folder_ / "x.zip", folder_ / "missing"}), kMyzipFailed);
-  EXPECT_EQ(errors_.str(), "File \"" + (folder_ / "missing") + "\" does not exist.\n");
+  EXPECT_EQ(Run({"c", (folder_ / "x.zip").Utf8(), (folder_ / "missing").Utf8()}), kMyzipFailed);
+  EXPECT_EQ(errors_.str(), "File \"" + (folder_ / "missing").Utf8() + "\" does not exist.\n");
   EXPECT_FALSE(fs::exists(folder_.Path() / "x.zip"));
 
   WriteTextFile(folder_.Path() / "bad.zip", "not an archive, but longer than an end record");
-  EXPECT_EQ(Run({"x", folder_ / "bad.zip", folder_ / "out"}), kMyzipFailed);
-  EXPECT_EQ(errors_.str(), "Corrupt ZIP file " + (folder_ / "bad.zip") + "\n");
+  EXPECT_EQ(Run({"x", (folder_ / "bad.zip").Utf8(), (folder_ / "out").Utf8()}), kMyzipFailed);
+  EXPECT_EQ(errors_.str(), "Corrupt ZIP file " + (folder_ / "bad.zip").Utf8() + "\n");
 }
 
 // A folder, a stored file and a deflated one, all dated 2015-07-11 13:45:30.
@@ -104,7 +107,7 @@ TEST_F(MyzipTest, ListsEachEntrysSizesMethodDateAndCrc) {
   WriteTextFile(folder_.Path() / "x.zip", archive.Bytes());
   const std::string deflated_size =
       std::to_string(hand_archive::Deflated(std::string(3000, 'b')).size());
-  EXPECT_EQ(Run({"l", folder_ / "x.zip"}), 0);
+  EXPECT_EQ(Run({"l", (folder_ / "x.zip").Utf8()}), 0);
   EXPECT_EQ(errors_.str(), "");
   EXPECT_EQ(
       output_.str(),
@@ -119,12 +122,12 @@ TEST_F(MyzipTest, ListsEachEntrysSizesMethodDateAndCrc) {
 
 TEST_F(MyzipTest, TestsEveryEntryWithoutWritingIt) {
   WriteTextFile(folder_.Path() / "x.zip", ThreeEntries().Bytes());
-  EXPECT_EQ(Run({"t", folder_ / "x.zip"}), 0);
+  EXPECT_EQ(Run({"t", (folder_ / "x.zip").Utf8()}), 0);
   EXPECT_EQ(errors_.str(), "");
   EXPECT_EQ(output_.str(),
             "testing: docs/  OK\ntesting: docs/a.txt  OK\ntesting: b.txt  OK\n"
             "No errors in " +
-                (folder_ / "x.zip") + ": 3 entries, 3011 bytes\n");
+                (folder_ / "x.zip").Utf8() + ": 3 entries, 3011 bytes\n");
   EXPECT_EQ(NamesIn(folder_.Path()), std::vector<std::string>{"x.zip"});
 }
 
@@ -169,7 +172,7 @@ TEST_F(MyzipTest, ListAndTestRefuseWhatTheReaderRefusesWithItsMessages) {
   };
   for (const RefusedCase& refused : cases) {
     SCOPED_TRACE(refused.label);
-    const std::string archive = folder_ / (std::string(refused.label) + ".zip");
+    const std::string archive = (folder_ / (std::string(refused.label) + ".zip")).Utf8();
     WriteTextFile(archive, refused.archive.Bytes());
     const std::pair<const char*, const char*> runs[] = {{"l", refused.list}, {"t", refused.test}};
     for (const auto& [command, message] : runs) {
@@ -178,7 +181,7 @@ TEST_F(MyzipTest, ListAndTestRefuseWhatTheReaderRefusesWithItsMessages) {
       EXPECT_EQ(errors_.str(), expected.empty() ? "" : expected + "\n") << command;
     }
     // Extracting refuses it with the same message as testing.
-    EXPECT_EQ(Run({"x", archive, folder_ / "out"}), kMyzipFailed);
+    EXPECT_EQ(Run({"x", archive, (folder_ / "out").Utf8()}), kMyzipFailed);
     EXPECT_EQ(errors_.str(), platform::Format(refused.test, archive.c_str()) + "\n");
   }
 }
