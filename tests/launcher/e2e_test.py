@@ -305,24 +305,7 @@ class UserDictionary(LauncherRun):
 
 
 class FolderNames(LauncherRun):
-    def test_names_outside_ascii_work_end_to_end(self):
-        # Characters of code page 1252, the one of Western European Windows (and of wine here).
-        self.use_fresh_folders("José", "Temporário")
-        make_zip(self.user_file("vevivur.zip"), {"entrades.txt": "entrada 1: propia\n"})
-        with open(self.user_file("trad_dyn.csv"), "wb") as f:
-            f.write(b"casa;house\n")
-        self.assert_succeeded(self.run_launcher())
-        self.assertEqual(host_path(self.record()["cwd"]), os.path.realpath(self.launcher_dir))
-        self.assertEqual(self.record()["csv"], ["casa;house"])
-        self.assertIn("trad_dyn('casa', 'house').",
-                      read_file(self.user_file("trad_dyn.pl")).decode())
-        with zipfile.ZipFile(self.user_file("vevivur.zip")) as archive:
-            self.assertEqual(archive.read("entrades.txt").decode(),
-                             "entrada 1: propia\n"
-                             "entrada 2: afegida per l'aplicacio de demostracio\n")
-
-    @unittest.skipUnless(UNDER_WINE, "this host's paths are bytes, which every program takes")
-    def test_folders_the_code_page_cannot_spell_or_are_long_work_end_to_end(self):
+    def test_folders_named_in_any_language_or_long_work_end_to_end(self):
         def folder_of_length(length, name):
             """A folder below a fresh one whose Windows path has `length` characters."""
             folder, prefix = "", program_path(os.path.join(self.root, "tmpxxxxxxxx")) + "\\"
@@ -331,9 +314,10 @@ class FolderNames(LauncherRun):
             return os.path.join(folder, name + "y" * (length - len(prefix + folder) - len(name) - 1))
 
         cases = [
-            # A Polish user's folder on a Western-locale Windows; a TEMP under a Russian name,
-            # and one whose "Ł" the code page would turn into another folder's "L".
-            ("S\u0142ownik", "temp"), ("user", "temp\u0416\u0443\u043a"),
+            # Names of the code page of Western European Windows (and of wine here); a Polish
+            # user's folder on such a Windows; a TEMP under a Russian name, and one whose "Ł"
+            # the code page would turn into another folder's "L".
+            ("Jos\u00e9", "Tempor\u00e1rio"), ("S\u0142ownik", "temp"), ("user", "temp\u0416\u0443\u043a"),
             ("user", "temp\u0141ukasz"),
             # A folder of 300 characters, which a program is started in by its short form, and
             # one just short enough to be a current folder, in which what the save writes is

@@ -10,13 +10,13 @@
 #include "platform/exception.h"
 #include "tests/failure_support.h"
 #include "tests/platform/environment_guard.h"
+#include "tests/platform/process_start_checks.h"
 #include "tests/platform/scratch_folder.h"
 
 namespace platform {
 namespace {
 
 using test_support::FailureOf;
-using test_support::MessageOf;
 using testing::ReadTextFile;
 using testing::ScratchFolder;
 using testing::WriteTextFile;
@@ -100,29 +100,12 @@ TEST_F(ProcessTest, ABareNameIsSearchedForOnThePath) {
   EXPECT_EQ(ReadTextFile(Record()), "found\n");
 }
 
-// The launcher records which process runs its application before the application can do
-// anything; should the record fail, the application never runs.
 TEST_F(ProcessTest, OnStartedLearnsTheProgramBeforeItRunsAndCanStopIt) {
   environment_.Set("PLATFORM_TEST_PAUSE", "0");
   TProcess process;
   process.Executable = (folder_ / "my tools/Recorder.sh").Utf8();
   process.SetOptions({ProcessOption::kWaitOnExit});
-  std::optional<ProcessIdentity> started;
-  process.OnStarted = [&](const ProcessIdentity& identity) {
-    EXPECT_FALSE(fs::exists(Record()));
-    EXPECT_TRUE(ProcessIsRunning(identity));
-    started = identity;
-  };
-  process.Launch();
-  ASSERT_TRUE(started);
-  EXPECT_TRUE(fs::exists(Record()));
-  EXPECT_FALSE(ProcessIsRunning(*started));
-
-  fs::remove(Record());
-  process.OnStarted = [](const ProcessIdentity&) { throw EInOutError("the record failed"); };
-  EXPECT_EQ(MessageOf<EInOutError>([&] { process.Launch(); }), "the record failed");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_FALSE(fs::exists(Record()));
+  testing::CheckOnStartedLearnsTheProgramBeforeItRunsAndCanStopIt(process, Record());
 }
 
 }  // namespace
