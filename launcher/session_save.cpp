@@ -163,13 +163,17 @@ class FileSave {
                                 held ? "another program holds it" : "the system refused"));
   }
 
-  // A copy beside the user's file that holds these very bytes.
+  // A copy beside the user's file that holds these very bytes; one that cannot be read is not.
   std::optional<platform::Path> CopyHolding(const FileIdentity& identity) {
     for (const platform::FileInfo& found : platform::ListFolder(session_.launcher_dir + "*")) {
       if (!IsAsideName(found.name.Utf8(), file_name_) || found.size != identity.size) continue;
       const platform::Path copy = session_.launcher_dir + found.name;
-      const std::optional<FileIdentity> held = CurrentIdentity(copy);
-      if (held && held->SameBytes(identity)) return copy;
+      try {
+        const std::optional<FileIdentity> held = CurrentIdentity(copy);
+        if (held && held->SameBytes(identity)) return copy;
+      } catch (const platform::Exception&) {
+        // Another program holds it: it is not counted as this session's.
+      }
     }
     return std::nullopt;
   }
