@@ -10,10 +10,11 @@
 #include "platform/folders.h"
 #include "platform/native.h"
 #include "platform/path.h"
+#include "zip/compression_methods.h"
 #include "zip/dos_datetime.h"
 #include "zip/flag_scope.h"
-#include "zip/inflater.h"
 #include "zip/ordered_work.h"
+#include "zip/records.h"
 #include "zip/zip_error.h"
 
 namespace zip {
@@ -115,10 +116,7 @@ std::unique_ptr<TDeCompressor> TUnZipper::MakeDecompressor(TZipFileEntry& /*entr
                                                            std::uint16_t method,
                                                            platform::TStream& archive,
                                                            platform::TStream& output) {
-  if (method != TInflater::kMethodCode) {
-    throw EZipError(platform::Format(serrunsupportedcompressionformat.text, int{method}));
-  }
-  return std::make_unique<TInflater>(archive, output, BufferSize());
+  return DecompressorFor(method, archive, output, BufferSize());
 }
 
 void TUnZipper::ExtractAll() {
