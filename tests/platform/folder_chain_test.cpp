@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/exception.h"
+#include "platform/folder_chain.h"
 #include "platform/folder_names.h"
 #include "platform/folders.h"
 #include "tests/failure_support.h"
@@ -23,12 +24,13 @@ class FolderChainTest : public ::testing::Test {
   ScratchFolder folder_;
 };
 
-// On its own, and for an operation that keeps what it learns of its folders.
+// On its own, and for an output tree, which keeps what it learns of its folders.
 using FolderMaker = std::function<bool(const Path&)>;
 const FolderMaker kFolderMakers[] = {[](const Path& folder) { return MakeFolderChain(folder); },
                                      [](const Path& folder) {
                                        FolderNames names;
-                                       return MakeFolderChain(folder, names);
+                                       std::vector<Path> made;
+                                       return MakeFolderChain(folder, names, made);
                                      }};
 
 TEST_F(FolderChainTest, CreatesEveryMissingFolder) {
@@ -44,7 +46,8 @@ TEST_F(FolderChainTest, FailsWithoutRaisingWhereAFileIsInTheWay) {
   WriteTextFile(folder_.Path() / "file", "");
   EXPECT_FALSE(MakeFolderChain(folder_ / "file\\sub\\"));
   FolderNames names;
-  EXPECT_FALSE(MakeFolderChain(folder_ / "file", names));
+  std::vector<Path> made;
+  EXPECT_FALSE(MakeFolderChain(folder_ / "file", names, made));
 }
 
 // An extraction undoes the folders it made for an entry it abandons, and only those.
@@ -52,10 +55,10 @@ TEST_F(FolderChainTest, TellsWhichFoldersItMade) {
   fs::create_directories(folder_.Path() / "a");
   FolderNames names;
   std::vector<Path> made;
-  EXPECT_TRUE(MakeFolderChain(folder_ / "a\\b\\c\\", names, &made));
+  EXPECT_TRUE(MakeFolderChain(folder_ / "a\\b\\c\\", names, made));
   EXPECT_EQ(made, (std::vector<Path>{folder_ / "a\\b", folder_ / "a\\b\\c"}));
   made.clear();
-  WalkFolderChain(folder_ / "a/b/d/e/", names, &made);
+  WalkFolderChain(folder_ / "a/b/d/e/", names, made);
   EXPECT_EQ(made, (std::vector<Path>{folder_ / "a/b/d", folder_ / "a/b/d/e"}));
 }
 
