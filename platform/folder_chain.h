@@ -1,4 +1,4 @@
-// The folder chains of folders.h as an output tree (output_tree.h) makes them: through its
+// MakeFolderChain (folders.h) as an output tree (output_tree.h) makes a chain: through its
 // FolderNames, each folder made added to `created`, in order.
 #pragma once
 
@@ -10,6 +10,5 @@
 namespace platform {
 
 bool MakeFolderChain(const Path& folder, FolderNames& names, std::vector<Path>& created);
-void WalkFolderChain(const Path& path, FolderNames& names, std::vector<Path>& created);
 
 }  // namespace platform

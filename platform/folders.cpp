@@ -38,23 +38,9 @@ bool CreateMissingFolders(std::string_view folder, FolderNames* names, std::vect
   return IsFolder(name, names);
 }
 
-bool ForceFolderChain(const Path& folder, FolderNames* names, std::vector<Path>* created) {
+bool MakeChain(const Path& folder, FolderNames* names, std::vector<Path>* created) {
   if (folder.Empty()) throw EInOutError(kCannotCreateEmptyDirectory);
   return CreateMissingFolders(folder.Utf8(), names, created);
-}
-
-void WalkFolders(const Path& path, FolderNames* names, std::vector<Path>* created) {
-  const std::string& text = path.Utf8();
-  for (std::size_t at = 1; at < text.size(); ++at) {
-    if (!IsPathDelimiter(text[at]) || IsPathDelimiter(text[at - 1])) continue;
-    const Path folder(text.substr(0, at));
-    if (IsFolder(folder, names)) continue;
-    if (MakeFolder(folder, names)) {
-      if (created != nullptr) created->push_back(folder);
-    } else if (!IsFolder(folder, names)) {  // not made by another
-      return;
-    }
-  }
 }
 
 }  // namespace
@@ -73,16 +59,10 @@ Path TempFolder() {
   return folder.Empty() ? folder : folder.WithTrailingDelimiter();
 }
 
-bool MakeFolderChain(const Path& folder) { return ForceFolderChain(folder, nullptr, nullptr); }
+bool MakeFolderChain(const Path& folder) { return MakeChain(folder, nullptr, nullptr); }
 
 bool MakeFolderChain(const Path& folder, FolderNames& names, std::vector<Path>& created) {
-  return ForceFolderChain(folder, &names, &created);
-}
-
-void WalkFolderChain(const Path& path) { WalkFolders(path, nullptr, nullptr); }
-
-void WalkFolderChain(const Path& path, FolderNames& names, std::vector<Path>& created) {
-  WalkFolders(path, &names, &created);
+  return MakeChain(folder, &names, &created);
 }
 
 }  // namespace platform

@@ -11,11 +11,11 @@ Path CurrentFolder();
 // with a trailing "\" unless it ends in "\" or "/"; empty when none gives a folder.
 Path TempFolder();
 
-// Creates the folder and every missing folder above it; false when one cannot be created.
-// An empty name raises EInOutError "Cannot create empty directory".
+// Creates the folder and every missing folder above it, the outermost first: the one way the
+// program makes folders. Its failure rule, the same for every caller: the first folder that
+// cannot be created (a file in its place, a refusal, a drive that does not exist) ends it, and
+// the result is false; nothing raises but an empty name, with EInOutError "Cannot create empty
+// directory". A caller whose next step shows a missing folder passes the result over.
 bool MakeFolderChain(const Path& folder);
-// Walks `path` from its start and creates the missing folder at each separator; stops
-// silently at the first one that cannot be created.
-void WalkFolderChain(const Path& path);
 
 }  // namespace platform

@@ -46,8 +46,8 @@ bool OutputTree::FilesCollide(std::span<const Path> files) {
   return false;
 }
 
-void OutputTree::MakeFolders(std::size_t piece, const Path& below) {
-  WalkFolderChain(folder_ + below, names_, made_[piece].folders);
+bool OutputTree::MakeFolder(std::size_t piece, const Path& below) {
+  return MakeFolderChain(folder_ + below, names_, made_[piece].folders);
 }
 
 std::unique_ptr<TFileStream> OutputTree::MakeFile(std::size_t piece, const Path& below) {

@@ -27,9 +27,9 @@ class OutputTree {
   // or one is a file where another needs a folder.
   static bool FilesCollide(std::span<const Path> files);
 
-  // Makes each missing folder that a separator in `below` ends, from the top; stops silently at
-  // the first that cannot be made.
-  void MakeFolders(std::size_t piece, const Path& below);
+  // Makes the folder at `below` and every missing folder above it, as MakeFolderChain does
+  // (folders.h), and gives its result.
+  bool MakeFolder(std::size_t piece, const Path& below);
   // Creates the file at `below`, or empties the one there. Its folders are made only when it
   // cannot be created without them: in the common case they are there already. A file another
   // program holds for a moment is waited for. Raises EFCreateError "Unable to create file

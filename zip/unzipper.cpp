@@ -125,7 +125,8 @@ void TUnZipper::ExtractMember(platform::TStream& archive, const ArchiveMember& m
 
   // The stored name, in the code page, meets the output folder's path here.
   if (member.IsFolder()) {
-    tree.MakeFolders(piece, platform::PathFromCodePage(member.local_name));
+    // A folder that cannot be made is passed over: an entry in it fails then.
+    tree.MakeFolder(piece, platform::PathFromCodePage(member.local_name));
     return;
   }
   std::unique_ptr<platform::TFileStream> output =

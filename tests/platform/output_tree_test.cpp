@@ -28,7 +28,7 @@ using testing::WriteTextFile;
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-enum class Act { kCreate, kRead, kQuery, kForceFolders, kWalkFolders };
+enum class Act { kCreate, kRead, kQuery, kMakeFolders };
 
 // One call on a path below the scratch folder. `text` is what kCreate writes and what kRead
 // and kQuery ("file", "folder" or "absent") expect. kRead and kQuery are the platform's own
@@ -57,8 +57,8 @@ const Case kCases[] = {
      {"B.txt=new b", "a.txt=new a", "c.txt=C"}},
     {"a folder is found in its stored spelling",
      {"Yap/", "Yap/lib.pl=library", "vevivur.zip=dictionary"},
-     {{Act::kForceFolders, "yap\\", ""},
-      {Act::kWalkFolders, "YAP\\name", ""},
+     {{Act::kMakeFolders, "yap\\", ""},
+      {Act::kMakeFolders, "YAP", ""},
       {Act::kCreate, "YAP\\LIB.PL", "replaced"},
       {Act::kRead, "VEVIVUR.ZIP", "dictionary"},
       {Act::kQuery, "yap\\lib.pl.bak", "absent"}},
@@ -73,20 +73,20 @@ const Case kCases[] = {
     {"new entries go into the existing folder of another case",
      {"vevivur/"},
      {{Act::kCreate, "VEVIVUR\\new.txt", "n"},
-      {Act::kForceFolders, "Vevivur\\inner\\", ""},
-      {Act::kWalkFolders, "VEVIVUR\\INNER\\deeper\\name", ""}},
+      {Act::kMakeFolders, "Vevivur\\inner\\", ""},
+      {Act::kMakeFolders, "VEVIVUR\\INNER\\deeper\\", ""}},
      {"vevivur/", "vevivur/inner/", "vevivur/inner/deeper/", "vevivur/new.txt=n"}},
     {"a name found nowhere is made as spelt",
      {},
      {{Act::kCreate, "New.Txt", "1"},
       {Act::kCreate, "other.TXT", "2"},
-      {Act::kForceFolders, "Fresh\\", ""},
+      {Act::kMakeFolders, "Fresh\\", ""},
       {Act::kCreate, "fresh\\In.txt", "3"}},
      {"Fresh/", "Fresh/In.txt=3", "New.Txt=1", "other.TXT=2"}},
     {"what the tree made is found in another case",
      {},
-     {{Act::kWalkFolders, "Made\\Inner\\file", ""},
-      {Act::kForceFolders, "MADE\\INNER\\", ""},
+     {{Act::kMakeFolders, "Made\\Inner", ""},
+      {Act::kMakeFolders, "MADE\\INNER\\", ""},
       {Act::kCreate, "made\\inner\\x.txt", "x"},
       {Act::kCreate, "MADE\\INNER\\X.TXT", "X"},
       {Act::kRead, "Made\\Inner\\x.Txt", "X"}},
@@ -142,15 +142,8 @@ void Perform(const Step& step, const ScratchFolder& folder, OutputTree* tree) {
       EXPECT_EQ(found, step.text);
       break;
     }
-    case Act::kForceFolders:
-      if (tree != nullptr) {
-        tree->MakeFolders(0, below);
-      } else {
-        EXPECT_TRUE(MakeFolderChain(path));
-      }
-      break;
-    case Act::kWalkFolders:
-      tree != nullptr ? tree->MakeFolders(0, below) : WalkFolderChain(path);
+    case Act::kMakeFolders:
+      EXPECT_TRUE(tree != nullptr ? tree->MakeFolder(0, below) : MakeFolderChain(path));
       break;
   }
 }
@@ -191,7 +184,7 @@ TEST(OutputTreeTest, UndoTakesAwayWhatOnePieceMadeAndNothingElse) {
   fs::create_directories(folder.Path() / "kept");
   WriteTextFile(folder.Path() / "kept" / "old.txt", "old");
   OutputTree tree(folder / "", 3);
-  tree.MakeFolders(0, Path("a/"));
+  tree.MakeFolder(0, Path("a/"));
   tree.MakeFile(1, Path("a\\b\\c\\new.txt"));
   tree.MakeFile(2, Path("KEPT/OLD.TXT"));  // replaced in a folder found, not made
   tree.Undo(1);

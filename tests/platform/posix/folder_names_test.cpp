@@ -80,21 +80,15 @@ TEST_F(PosixFolderNamesTest, ManyNamesInOneFolderReadItOnce) {
        {},
        [](OutputTree& tree, const std::string& name) { Create(tree, name + "\\in.txt", "x"); },
        1 + kCount},
-      {"folders forced",
-       {},
-       [](OutputTree& tree, const std::string& name) { tree.MakeFolders(0, Path(name + "\\")); }},
-      {"folders walked",
+      {"folders made",
        {},
        [](OutputTree& tree, const std::string& name) {
-         tree.MakeFolders(0, Path(name + "\\name"));
+         EXPECT_TRUE(tree.MakeFolder(0, Path(name + "\\")));
        }},
       {"folders found in another case",
        {"/"},
-       [](OutputTree& tree, const std::string& name) { tree.MakeFolders(0, Path(name + "\\")); }},
-      {"folders walked through in another case",
-       {"/"},
        [](OutputTree& tree, const std::string& name) {
-         tree.MakeFolders(0, Path(name + "\\name"));
+         EXPECT_TRUE(tree.MakeFolder(0, Path(name + "\\")));
        }},
   };
   for (const auto& c : cases) {
@@ -174,7 +168,7 @@ TEST_F(PosixFolderNamesTest, AFolderReplacedByAnotherOfTheSameNameIsReadAgain) {
   const fs::path work = folder_.Path() / "work";
   fs::create_directories(work / "Sub");
   WriteTextFile(work / "Alpha.txt", "first");
-  tree_.MakeFolders(0, Path("work\\SUB\\"));
+  tree_.MakeFolder(0, Path("work\\SUB\\"));
   ASSERT_EQ(Readings(tree_), 1u);
   // The new folder is made before the old one goes, so that it cannot take the same inode.
   fs::create_directory(folder_.Path() / "next");
@@ -205,7 +199,7 @@ TEST_F(PosixFolderNamesTest, ALinkTurnedToAnotherFolderOfTheSameTimesIsReadAgain
   }
   if (!same_times) GTEST_SKIP() << "no two folders were made within one clock tick";
   fs::create_directory_symlink(one, folder_.Path() / "work");
-  tree_.MakeFolders(0, Path("work\\sub\\"));
+  tree_.MakeFolder(0, Path("work\\sub\\"));
   ASSERT_EQ(Readings(tree_), 1u);
   fs::create_directory_symlink(two, folder_.Path() / "next");
   fs::rename(folder_.Path() / "next", folder_.Path() / "work");
