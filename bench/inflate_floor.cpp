@@ -15,6 +15,7 @@
 
 #include "platform/exception.h"
 #include "platform/file_stream.h"
+#include "platform/path.h"
 #include "zip/records.h"
 
 namespace {
@@ -26,7 +27,7 @@ struct DeflatedEntry {
   std::uint32_t size;
 };
 
-std::vector<std::uint8_t> ReadWhole(const std::string& path) {
+std::vector<std::uint8_t> ReadWhole(const platform::Path& path) {
   platform::TFileStream file(path, platform::FileMode::kOpenRead);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.Size()));
   file.ReadBuffer(bytes.data(), bytes.size());
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
     std::vector<std::vector<std::uint8_t>> archives;
     std::vector<DeflatedEntry> entries;
     for (int i = 1; i < argc; ++i) {
-      archives.push_back(ReadWhole(argv[i]));
+      archives.push_back(ReadWhole(platform::Path(argv[i])));
       const std::vector<DeflatedEntry> found = DeflatedEntries(archives.back());
       entries.insert(entries.end(), found.begin(), found.end());
     }

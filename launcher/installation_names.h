@@ -1,17 +1,21 @@
-// The names the launcher works with, each written once. Paths are formed from them by plain
-// concatenation with the launcher's folder or the installation folder, both of which end with
-// a delimiter; some paths add one of their own all the same, and the doubled delimiter goes to
-// the system as it stands, which takes it for one.
+// The names the launcher and its bundle work with, each written once: for the launcher, for the
+// build's check and writer of bundles (packaging/), and for the benchmark's scripts, which
+// bench/installation_names hands them to. Paths are formed from them by plain concatenation
+// with the launcher's folder or the installation folder, both of which end with a delimiter;
+// some paths add one of their own all the same, and the doubled delimiter goes to the system as
+// it stands, which takes it for one.
 #pragma once
 
 namespace launcher {
 
 inline constexpr char kInstallFolder[] = "korvantel42";
-inline constexpr char kApplication[] = "korvantel.exe";
 inline constexpr char kBundleArchive[] = "korvantelprincipal.zip";
-// The bundle stores "Yap.zip"; names match without regard to case.
-inline constexpr char kRuntimeArchive[] = "yap.zip";
+// At the bundle's root, as the bundle stores them.
+inline constexpr char kApplication[] = "korvantel.exe";
+inline constexpr char kStoredRuntimeArchive[] = "Yap.zip";
 inline constexpr char kDictionaryArchive[] = "vevivur.zip";
+// The launcher names the run-time archive so: names match without regard to case.
+inline constexpr char kRuntimeArchive[] = "yap.zip";
 inline constexpr char kDictionaryFolder[] = "vevivur\\";
 inline constexpr char kTable[] = "trad_dyn.csv";
 inline constexpr char kProgram[] = "trad_dyn.pl";

@@ -64,7 +64,7 @@ void RequireNoLinkAt(const platform::Path& install_dir) {
 
 // The application and its run time, from the bundle.
 void Install(const resources::ResourceRegistry& registry, const platform::Path& install_dir) {
-  platform::MakeFolderChain(install_dir);
+  platform::MakeFolderChain(install_dir);  // a folder not made shows as the bundle is saved
   SaveResourceToFile(registry, resources::kBundleResourceName, install_dir + kBundleArchive);
   ExtractArchive(install_dir + "\\" + kBundleArchive, install_dir, kFolderMode);
   platform::RemoveFile(install_dir + kBundleArchive);

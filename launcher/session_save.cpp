@@ -44,7 +44,7 @@ std::string AsideName(const std::string& file_name, Aside why, int copy) {
   std::string name =
       platform::Format("%s (%s %04d-%02d-%02d %02d-%02d-%02d", parts.stem.c_str(), WordFor(why),
                        date.year, date.month, date.day, time.hour, time.minute, time.second);
-  if (copy > 1) name += " " + std::to_string(copy);
+  if (copy > 1) name += platform::Format(" %d", copy);
   return name + ")" + parts.extension;
 }
 

@@ -6,24 +6,25 @@
 #include <memory>
 
 #include "launcher/dictionary.h"
+#include "launcher/installation_names.h"
 #include "launcher/launch_error.h"
 #include "platform/discarding_stream.h"
 #include "platform/exception.h"
 #include "platform/file_stream.h"
 #include "platform/memory_stream.h"
 #include "zip/archive_members.h"
-#include "zip/records.h"
-#include "zip/zip_error.h"
+#include "zip/compression_methods.h"
 
 namespace packaging {
 
 namespace {
 
-// The names the launcher looks for at the bundle's root, as the bundle stores them.
-constexpr char kApplication[] = "korvantel.exe";
-constexpr char kRuntimeArchive[] = "Yap.zip";
-constexpr char kDictionaryArchive[] = "vevivur.zip";
-constexpr const char* kRequired[] = {kApplication, kRuntimeArchive, kDictionaryArchive};
+using launcher::kApplication;
+using launcher::kDictionaryArchive;
+using launcher::kStoredRuntimeArchive;
+
+// What the launcher looks for at the bundle's root.
+constexpr const char* kRequired[] = {kApplication, kStoredRuntimeArchive, kDictionaryArchive};
 
 constexpr std::uint32_t kInflateBufferSize = 16384;
 
@@ -56,18 +57,13 @@ std::optional<std::vector<zip::ArchiveMember>> ReadMembers(platform::TStream& ar
   }
 }
 
-// Expands the member into `sink`, which verifies its size and CRC-32; gives whether it passed.
+// Expands the member into `sink`, which verifies its size and CRC-32; gives whether it passed. A
+// method that is not read is refused first, naming the member, which the reader's own refusal
+// does not.
 bool Verify(platform::TStream& archive, const std::string& archive_name,
             const zip::ArchiveMember& member, platform::TStream& sink, Faults& faults) {
-  // The reader's own message for a method it lacks names no entry.
-  if (member.method != zip::kMethodStored && member.method != zip::kMethodDeflated) {
-    faults.push_back(
-        platform::Format(zip::serrunsupportedcompressionformat.text, int{member.method}) +
-        platform::Format(" in entry \"%s\" of ZIP file %s", member.local_name.c_str(),
-                         archive_name.c_str()));
-    return false;
-  }
   try {
+    zip::RequireReadableMethod(member, archive_name);
     zip::ExpandMember(archive, archive_name, member, sink,
                       zip::InflaterFactory(kInflateBufferSize));
     return true;
@@ -161,8 +157,9 @@ BundleCheck CheckBundle(const platform::Path& bundle_path, std::optional<Windows
     return std::string(name) + " in " + bundle;
   };
   std::optional<std::vector<zip::ArchiveMember>> runtime, dictionary;
-  if (kept.count(kRuntimeArchive) != 0) {
-    runtime = CheckNestedArchive(*kept[kRuntimeArchive], nested_name(kRuntimeArchive), faults);
+  if (kept.count(kStoredRuntimeArchive) != 0) {
+    runtime = CheckNestedArchive(*kept[kStoredRuntimeArchive], nested_name(kStoredRuntimeArchive),
+                                 faults);
   }
   if (kept.count(kDictionaryArchive) != 0) {
     dictionary =
@@ -180,7 +177,7 @@ BundleCheck CheckBundle(const platform::Path& bundle_path, std::optional<Windows
     const Totals totals = TotalsOf(*members);
     check.summary = Describe("The bundle " + bundle, totals) + " (" +
                     std::to_string(totals.compressed) + " compressed); " +
-                    Describe(kRuntimeArchive, TotalsOf(*runtime)) + "; " +
+                    Describe(kStoredRuntimeArchive, TotalsOf(*runtime)) + "; " +
                     Describe(kDictionaryArchive, TotalsOf(*dictionary));
   }
   return check;

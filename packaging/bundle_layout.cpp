@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "launcher/installation_names.h"
 #include "packaging/payload.h"
 #include "platform/datetime.h"
 #include "platform/exception.h"
@@ -83,15 +84,15 @@ void WriteDictionaryArchive(const platform::Path& path, const BundleScale& scale
 
 void WriteBundle(const platform::Path& application, const platform::Path& output,
                  const BundleScale& scale) {
-  const platform::Path runtime = output + ".Yap.zip";
-  const platform::Path dictionary = output + ".vevivur.zip";
+  const platform::Path runtime = output + "." + launcher::kStoredRuntimeArchive;
+  const platform::Path dictionary = output + "." + launcher::kDictionaryArchive;
   WriteRuntimeArchive(runtime, scale);
   WriteDictionaryArchive(dictionary, scale);
   {
     ArchiveBuilder bundle;
-    bundle.AddFile("korvantel.exe", application);
-    bundle.AddFile("Yap.zip", runtime);
-    bundle.AddFile("vevivur.zip", dictionary);
+    bundle.AddFile(launcher::kApplication, application);
+    bundle.AddFile(launcher::kStoredRuntimeArchive, runtime);
+    bundle.AddFile(launcher::kDictionaryArchive, dictionary);
     const char* const kLibraries[kLibraryCount] = {
         "korvantel_core.dll", "korvantel_ui.dll", "korvantel_io.dll", "yap_engine.dll",
         "yap_builtins.dll",   "yap_gmp.dll",      "ui_widgets.dll",   "ui_graphics.dll",

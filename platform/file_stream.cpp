@@ -5,31 +5,18 @@
 
 namespace platform {
 
-TFileStream::TFileStream(Path file_name, FileMode mode)
-    : TFileStream(std::move(file_name), mode, nullptr) {}
-
-TFileStream::TFileStream(Path file_name, FileMode mode, FolderNames& names)
-    : TFileStream(std::move(file_name), mode, &names) {}
-
-TFileStream::TFileStream(Path file_name, FileMode mode, FolderNames* names)
-    : file_name_(std::move(file_name)) {
+TFileStream::TFileStream(Path file_name, FileMode mode) : file_name_(std::move(file_name)) {
   const bool create = mode == FileMode::kCreate;
   // A reader lets others read too, as a scanner or an indexer does while it reads.
   RetryWhileInUse([&] {
     file_ = NativeFile::Open(file_name_, create ? FileAccess::kCreate : FileAccess::kRead,
-                             create ? FileShare::kExclusive : FileShare::kDenyWrite, names);
+                             create ? FileShare::kExclusive : FileShare::kDenyWrite);
     return file_.IsOpen();
   });
   if (!file_.IsOpen()) {
     if (create) throw EFCreateError(Format(kUnableToCreateFile, file_name_.Utf8().c_str()));
     throw EFOpenError(Format(kUnableToOpenFile, file_name_.Utf8().c_str()));
   }
-}
-
-std::unique_ptr<TFileStream> TFileStream::TryCreate(Path file_name, FolderNames& names) {
-  NativeFile file = NativeFile::Open(file_name, FileAccess::kCreate, FileShare::kExclusive, &names);
-  if (!file.IsOpen()) return nullptr;
-  return std::make_unique<TFileStream>(AlreadyOpen{}, std::move(file_name), std::move(file));
 }
 
 std::size_t TFileStream::Read(void* buffer, std::size_t count) {

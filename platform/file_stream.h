@@ -21,11 +21,9 @@ class TFileStream : public TStream {
   // A file that another program holds for a moment is waited for (in_use_retry.h). Raises
   // EFOpenError "Unable to open file "%s"" or EFCreateError "Unable to create file "%s"".
   TFileStream(Path file_name, FileMode mode);
-  // The same for one operation, which keeps what it learns of its folders in `names`.
-  TFileStream(Path file_name, FileMode mode, FolderNames& names);
-  // Creates the file for one operation as the constructor does, without raising: nothing when
-  // the system refuses.
-  static std::unique_ptr<TFileStream> TryCreate(Path file_name, FolderNames& names);
+  // A stream around `file`, which is open already (an output tree's, output_tree.h).
+  TFileStream(Path file_name, NativeFile file)
+      : file_name_(std::move(file_name)), file_(std::move(file)) {}
 
   std::size_t Read(void* buffer, std::size_t count) override;
   // Safe to call from several threads at once.
@@ -39,16 +37,6 @@ class TFileStream : public TStream {
   bool SetLastWriteTime(TDateTime local_time) { return file_.SetLastWriteTime(local_time); }
 
  private:
-  // Only this class opens a file before it makes the stream around it.
-  struct AlreadyOpen {};
-
- public:
-  TFileStream(AlreadyOpen, Path file_name, NativeFile file)
-      : file_name_(std::move(file_name)), file_(std::move(file)) {}
-
- private:
-  TFileStream(Path file_name, FileMode mode, FolderNames* names);
-
   static constexpr std::int64_t kUnknown = -1;
 
   Path file_name_;

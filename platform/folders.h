@@ -1,13 +1,9 @@
 // Current, temporary and created folders.
 #pragma once
 
-#include <vector>
-
 #include "platform/path.h"
 
 namespace platform {
-
-class FolderNames;
 
 // The current directory, without a trailing delimiter except at a root.
 Path CurrentFolder();
@@ -15,15 +11,11 @@ Path CurrentFolder();
 // with a trailing "\" unless it ends in "\" or "/"; empty when none gives a folder.
 Path TempFolder();
 
-// Creates the folder and every missing folder above it; false when one cannot be created.
-// An empty name raises EInOutError "Cannot create empty directory".
+// Creates the folder and every missing folder above it, the outermost first: the one way the
+// program makes folders. Its failure rule, the same for every caller: the first folder that
+// cannot be created (a file in its place, a refusal, a drive that does not exist) ends it, and
+// the result is false; nothing raises but an empty name, with EInOutError "Cannot create empty
+// directory". A caller whose next step shows a missing folder passes the result over.
 bool MakeFolderChain(const Path& folder);
-// Walks `path` from its start and creates the missing folder at each separator; stops
-// silently at the first one that cannot be created.
-void WalkFolderChain(const Path& path);
-// The same two for one operation, which keeps what it learns of its folders in `names`;
-// `created`, when given, receives each folder they made, in order.
-bool MakeFolderChain(const Path& folder, FolderNames& names, std::vector<Path>* created = nullptr);
-void WalkFolderChain(const Path& path, FolderNames& names, std::vector<Path>* created = nullptr);
 
 }  // namespace platform

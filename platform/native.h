@@ -24,8 +24,6 @@
 
 namespace platform {
 
-class FolderNames;
-
 enum class FileAccess {
   kRead,       // an existing file, for reading
   kCreate,     // created or emptied, for reading and writing
@@ -43,6 +41,8 @@ enum class FileShare {
 class NativeFile {
  public:
   NativeFile() = default;
+  // Takes over a handle that a backend opened: nothing above the platform layer holds one.
+  explicit NativeFile(std::intptr_t handle) : handle_(handle) {}
   NativeFile(NativeFile&& other) noexcept : handle_(other.handle_) { other.handle_ = kClosed; }
   NativeFile& operator=(NativeFile&& other) noexcept {
     if (this != &other) {
@@ -56,9 +56,7 @@ class NativeFile {
   ~NativeFile() { Close(); }
 
   // An object that is not open when the system refuses; never raises. Folders never open.
-  // `names`, when given, are those of the operation the file is opened for (folder_names.h).
-  static NativeFile Open(const Path& path, FileAccess access, FileShare share,
-                         FolderNames* names = nullptr);
+  static NativeFile Open(const Path& path, FileAccess access, FileShare share);
 
   bool IsOpen() const { return handle_ != kClosed; }
   // These give std::nullopt when the system reports an error.
@@ -78,7 +76,6 @@ class NativeFile {
 
  private:
   static constexpr std::intptr_t kClosed = -1;
-  explicit NativeFile(std::intptr_t handle) : handle_(handle) {}
   std::intptr_t handle_ = kClosed;
 };
 
@@ -110,10 +107,10 @@ struct FileInfo {
 std::vector<FileInfo> ListFolder(const Path& pattern);
 
 // The named entry itself (a link is not followed); nothing when absent.
-std::optional<FileInfo> QueryFile(const Path& path, FolderNames* names = nullptr);
+std::optional<FileInfo> QueryFile(const Path& path);
 
 // One folder; its parent must exist.
-bool CreateFolder(const Path& path, FolderNames* names = nullptr);
+bool CreateFolder(const Path& path);
 bool RemoveEmptyFolder(const Path& path);
 // A file, or a link itself (also one that points to a folder); never a folder.
 bool DeleteFileEntry(const Path& path);

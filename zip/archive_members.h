@@ -46,7 +46,8 @@ struct ArchiveMember {
 std::vector<ArchiveMember> ReadArchiveMembers(platform::TStream& archive,
                                               const std::string& archive_name);
 
-// Makes the decompressor for a method other than stored; raises for a method it lacks.
+// Makes the decompressor for a method other than stored; raises for a method it lacks
+// (compression_methods.h).
 using DecompressorFactory = std::function<std::unique_ptr<TDeCompressor>(
     std::uint16_t method, platform::TStream& data, platform::TStream& sink)>;
 
@@ -58,9 +59,5 @@ using DecompressorFactory = std::function<std::unique_ptr<TDeCompressor>(
 void ExpandMember(platform::TStream& archive, const std::string& archive_name,
                   const ArchiveMember& member, platform::TStream& sink,
                   const DecompressorFactory& make_decompressor);
-
-// The library's own factory: a TInflater with work buffers of `buffer_size` bytes for deflated
-// data; EZipError serrunsupportedcompressionformat for any other method.
-DecompressorFactory InflaterFactory(std::uint32_t buffer_size);
 
 }  // namespace zip

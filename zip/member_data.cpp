@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/exception.h"
-#include "zip/inflater.h"
 #include "zip/records.h"
 #include "zip/verifying_sink.h"
 #include "zip/zip_error.h"
@@ -67,16 +66,6 @@ void ExpandMember(platform::TStream& archive, const std::string& archive_name,
     throw EZipError(platform::Format(
         serrcorruptentry.text, EntryNameText(member.local_name).c_str(), archive_name.c_str()));
   }
-}
-
-DecompressorFactory InflaterFactory(std::uint32_t buffer_size) {
-  return [buffer_size](std::uint16_t method, platform::TStream& data,
-                       platform::TStream& sink) -> std::unique_ptr<TDeCompressor> {
-    if (method != TInflater::kMethodCode) {
-      throw EZipError(platform::Format(serrunsupportedcompressionformat.text, int{method}));
-    }
-    return std::make_unique<TInflater>(data, sink, buffer_size);
-  };
 }
 
 }  // namespace zip

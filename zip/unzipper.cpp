@@ -1,19 +1,16 @@
 #include "zip/unzipper.h"
 
 #include <numeric>
-#include <string_view>
-#include <unordered_set>
 
-#include "platform/ascii_case.h"
 #include "platform/exception.h"
-#include "platform/folder_names.h"
-#include "platform/folders.h"
 #include "platform/native.h"
+#include "platform/output_tree.h"
 #include "platform/path.h"
+#include "zip/compression_methods.h"
 #include "zip/dos_datetime.h"
 #include "zip/flag_scope.h"
-#include "zip/inflater.h"
 #include "zip/ordered_work.h"
+#include "zip/records.h"
 #include "zip/zip_error.h"
 
 namespace zip {
@@ -26,28 +23,6 @@ namespace {
 // for one another in the system: a flat archive of small files extracts more slowly on two
 // threads than on one, the bundle's large entries in 0.6 of the time.
 constexpr ThreadCutOff kExtractCutOff{1 << 20, 32 << 10};
-
-// The output file of one entry, closed when this goes. Discard() also deletes it.
-class OutputFile {
- public:
-  // The folder chain of `path` is made, recorded in `folders_made`, only when the file cannot be
-  // created without it: in the common case the folder is there already. A folder that cannot be
-  // made shows when the file cannot be created.
-  OutputFile(const platform::Path& path, platform::FolderNames& names,
-             std::vector<platform::Path>& folders_made)
-      : stream_(platform::TFileStream::TryCreate(path, names)) {
-    if (stream_) return;
-    platform::MakeFolderChain(path.Folder(), names, &folders_made);
-    stream_ = std::make_unique<platform::TFileStream>(path, platform::FileMode::kCreate, names);
-  }
-
-  platform::TFileStream& Stream() { return *stream_; }
-
-  void Discard() { platform::CloseAndDelete(std::move(stream_)); }
-
- private:
-  std::unique_ptr<platform::TFileStream> stream_;
-};
 
 // Without an output folder the current folder is the output folder, so that no stored name is
 // taken from a root.
@@ -63,38 +38,7 @@ std::string OutputNameOf(const std::string& name) {
   return name;
 }
 
-// Output names as the file system tells them apart: without regard to case, either separator.
-std::string FileSystemKey(std::string_view name) {
-  std::string key;
-  for (const char c : name) {
-    const char folded = c == '\\' ? '/' : platform::AsciiLower(c);
-    if (folded == '/' && !key.empty() && key.back() == '/') continue;
-    key += folded;
-  }
-  return key;
-}
-
-// True when two names are one file, or one names a file where another needs a folder.
-bool NamesCollide(const std::vector<std::string>& names) {
-  std::unordered_set<std::string> files;
-  for (const std::string& name : names) {
-    if (!files.insert(FileSystemKey(name)).second) return true;
-  }
-  for (const std::string& file : files) {
-    for (std::size_t slash = file.find('/'); slash != std::string::npos;
-         slash = file.find('/', slash + 1)) {
-      if (files.contains(file.substr(0, slash))) return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
-
-void TUnZipper::MemberOutput::Undo() const {
-  if (!file.Empty()) platform::DeleteFileEntry(file);
-  for (auto it = folders.rbegin(); it != folders.rend(); ++it) platform::RemoveEmptyFolder(*it);
-}
 
 void TUnZipper::SetFileName(platform::Path file_name) {
   if (extracting_) throw EZipError(serrfilechange.text);
@@ -115,10 +59,7 @@ std::unique_ptr<TDeCompressor> TUnZipper::MakeDecompressor(TZipFileEntry& /*entr
                                                            std::uint16_t method,
                                                            platform::TStream& archive,
                                                            platform::TStream& output) {
-  if (method != TInflater::kMethodCode) {
-    throw EZipError(platform::Format(serrunsupportedcompressionformat.text, int{method}));
-  }
-  return std::make_unique<TInflater>(archive, output, BufferSize());
+  return DecompressorFor(method, archive, output, BufferSize());
 }
 
 void TUnZipper::ExtractAll() {
@@ -136,8 +77,7 @@ void TUnZipper::ExtractAll() {
       selected.push_back(static_cast<int>(i));
     }
   }
-  std::vector<MemberOutput> outputs(selected.size());
-  platform::FolderNames output_names;  // what this extraction learns of its output folders
+  platform::OutputTree tree(OutputFolderOf(output_folder_), selected.size());
   const auto member_of = [&](int k) { return selected[static_cast<std::size_t>(k)]; };
   std::vector<std::int64_t> sizes;
   for (const int index : selected) {
@@ -149,10 +89,10 @@ void TUnZipper::ExtractAll() {
   RunInOrder(
       ThreadsFor(members, selected, sizes), sizes,
       [&](int k) {
-        ExtractMember(archive, members[static_cast<std::size_t>(member_of(k))], member_of(k),
-                      output_names, outputs[static_cast<std::size_t>(k)]);
+        ExtractMember(archive, members[static_cast<std::size_t>(member_of(k))], member_of(k), tree,
+                      static_cast<std::size_t>(k));
       },
-      [](int) {}, [&](int k) { outputs[static_cast<std::size_t>(k)].Undo(); });
+      [](int) {}, [&](int k) { tree.Undo(static_cast<std::size_t>(k)); });
 }
 
 int TUnZipper::ThreadsFor(const std::vector<ArchiveMember>& members,
@@ -163,19 +103,19 @@ int TUnZipper::ThreadsFor(const std::vector<ArchiveMember>& members,
   if (Threads() == 1 || OnEntryStart() || !OutputNameOverride.empty()) return 1;
   const std::int64_t work = std::reduce(sizes.begin(), sizes.end(), std::int64_t{0});
   if (!WorthThreads(work, sizes.size(), kExtractCutOff)) return 1;
-  std::vector<std::string> names;
+  std::vector<platform::Path> files;
   for (const int index : selected) {
     const ArchiveMember& member = members[static_cast<std::size_t>(index)];
-    if (!member.IsFolder()) names.push_back(OutputNameOf(member.local_name));
+    if (!member.IsFolder()) {
+      files.push_back(platform::PathFromCodePage(OutputNameOf(member.local_name)));
+    }
   }
-  // Entries that write the same file, or a file where another puts a folder, depend on their
-  // order.
-  if (NamesCollide(names)) return 1;
+  if (platform::OutputTree::FilesCollide(files)) return 1;
   return Threads() == 0 ? DefaultThreadCount() : Threads();
 }
 
 void TUnZipper::ExtractMember(platform::TStream& archive, const ArchiveMember& member, int index,
-                              platform::FolderNames& names, MemberOutput& output_made) {
+                              platform::OutputTree& tree, std::size_t piece) {
   TZipFileEntry& entry = entries_.EntryAt(index);
   entry.SetArchiveFileName(member.local_name);
   entry.SetDiskFileName(platform::PathFromCodePage(member.local_name));
@@ -184,19 +124,17 @@ void TUnZipper::ExtractMember(platform::TStream& archive, const ArchiveMember& m
   entry.SetDateTime(modified);
 
   // The stored name, in the code page, meets the output folder's path here.
-  const platform::Path folder = OutputFolderOf(output_folder_);
   if (member.IsFolder()) {
-    platform::WalkFolderChain(folder + platform::PathFromCodePage(member.local_name), names,
-                              &output_made.folders);
+    // A folder that cannot be made is passed over: an entry in it fails then.
+    tree.MakeFolder(piece, platform::PathFromCodePage(member.local_name));
     return;
   }
-  const platform::Path path = folder + platform::PathFromCodePage(OutputNameOf(member.local_name));
-  OutputFile output(path, names, output_made.folders);
-  output_made.file = path;
-  if (OnEntryStart()) OnEntryStart()(*this, path.Utf8());
+  std::unique_ptr<platform::TFileStream> output =
+      tree.MakeFile(piece, platform::PathFromCodePage(OutputNameOf(member.local_name)));
+  if (OnEntryStart()) OnEntryStart()(*this, output->FileName().Utf8());
   bool bytes_judged = member.method == kMethodStored;
   try {
-    ExpandMember(archive, file_name_.Utf8(), member, output.Stream(),
+    ExpandMember(archive, file_name_.Utf8(), member, *output,
                  [&](std::uint16_t method, platform::TStream& data, platform::TStream& sink) {
                    std::unique_ptr<TDeCompressor> decompressor =
                        MakeDecompressor(entry, method, data, sink);
@@ -207,11 +145,11 @@ void TUnZipper::ExtractMember(platform::TStream& archive, const ArchiveMember& m
                  });
   } catch (const EZipError&) {
     // Bytes refused for their size or CRC-32 go; an unknown method leaves its empty file.
-    if (bytes_judged) output.Discard();
+    if (bytes_judged) platform::CloseAndDelete(std::move(output));
     throw;
   }
   // The entry's own time, so that what a user's archive held survives a round trip.
-  output.Stream().SetLastWriteTime(modified);
+  output->SetLastWriteTime(modified);
 }
 
 }  // namespace zip

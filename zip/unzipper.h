@@ -9,13 +9,16 @@
 #include <vector>
 
 #include "platform/file_stream.h"
-#include "platform/folder_names.h"
 #include "platform/stream.h"
 #include "zip/archive_members.h"
 #include "zip/codec.h"
 #include "zip/entries.h"
 #include "zip/sorted_name_list.h"
 #include "zip/work_settings.h"
+
+namespace platform {
+class OutputTree;
+}
 
 namespace zip {
 
@@ -83,17 +86,11 @@ class TUnZipper : public WorkSettings<TUnZipper> {
                                                           platform::TStream& output);
 
  private:
-  // What one entry's extraction made, so that it can be undone.
-  struct MemberOutput {
-    platform::Path file;                  // the output file, once created
-    std::vector<platform::Path> folders;  // the folders it created, in order
-    void Undo() const;
-  };
-
   int ThreadsFor(const std::vector<ArchiveMember>& members, const std::vector<int>& selected,
                  std::span<const std::int64_t> sizes) const;
+  // The member of Entries' `index` made as the tree's `piece`.
   void ExtractMember(platform::TStream& archive, const ArchiveMember& member, int index,
-                     platform::FolderNames& names, MemberOutput& output_made);
+                     platform::OutputTree& tree, std::size_t piece);
 
   bool extracting_ = false;
   platform::Path file_name_;

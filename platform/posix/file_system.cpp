@@ -9,16 +9,19 @@
 #include "platform/native.h"
 #include "platform/posix/fault_point.h"
 #include "platform/posix/host_path.h"
+#include "platform/posix/known_names.h"
 #include "platform/posix/local_time.h"
 
 namespace platform {
 
-bool CreateFolder(const Path& path, FolderNames* names) {
-  if (posix::FailsHere(FileOperation::kCreateFolder)) return false;
-  return posix::CreateResolved(path.Utf8(), names, [](const std::string& resolved) {
+bool posix::CreateFolder(const Path& path, FolderNames::Knowledge* known) {
+  if (FailsHere(FileOperation::kCreateFolder)) return false;
+  return CreateResolved(path.Utf8(), known, [](const std::string& resolved) {
     return ::mkdir(resolved.c_str(), 0777) == 0;
   });
 }
+
+bool CreateFolder(const Path& path) { return posix::CreateFolder(path, nullptr); }
 
 bool RemoveEmptyFolder(const Path& path) {
   if (posix::FailsHere(FileOperation::kRemoveFolder)) return false;

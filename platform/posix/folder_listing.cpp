@@ -6,6 +6,7 @@
 #include "platform/ascii_case.h"
 #include "platform/native.h"
 #include "platform/posix/host_path.h"
+#include "platform/posix/known_names.h"
 #include "platform/posix/local_time.h"
 
 namespace platform {
@@ -66,7 +67,7 @@ std::vector<FileInfo> ListFolder(const Path& pattern) {
   return entries;
 }
 
-std::optional<FileInfo> QueryFile(const Path& path, FolderNames* names) {
+std::optional<FileInfo> posix::QueryFile(const Path& path, FolderNames::Knowledge* known) {
   const auto describe = [](const std::string& found) {
     std::string_view name = found;
     if (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
@@ -77,9 +78,11 @@ std::optional<FileInfo> QueryFile(const Path& path, FolderNames* names) {
   const std::string spelt = posix::ToPosixSeparators(path.Utf8());
   if (spelt.empty()) return std::nullopt;
   if (std::optional<FileInfo> info = describe(spelt)) return info;
-  const std::string resolved = posix::ResolvePath(path.Utf8(), names);
+  const std::string resolved = posix::ResolvePath(path.Utf8(), known);
   if (resolved == spelt) return std::nullopt;
   return describe(resolved);
 }
+
+std::optional<FileInfo> QueryFile(const Path& path) { return posix::QueryFile(path, nullptr); }
 
 }  // namespace platform

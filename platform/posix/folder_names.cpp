@@ -4,6 +4,7 @@
 
 #include "platform/ascii_case.h"
 #include "platform/posix/host_path.h"
+#include "platform/posix/known_names.h"
 
 namespace platform {
 
@@ -26,6 +27,16 @@ const char* SystemPath(const std::string& folder) { return folder.empty() ? "." 
 
 FolderNames::FolderNames() : knowledge_(std::make_unique<Knowledge>()) {}
 FolderNames::~FolderNames() = default;
+
+NativeFile FolderNames::MakeFile(const Path& path) {
+  return posix::OpenFile(path, FileAccess::kCreate, FileShare::kExclusive, Known());
+}
+
+bool FolderNames::MakeFolder(const Path& path) { return posix::CreateFolder(path, Known()); }
+
+std::optional<FileInfo> FolderNames::Query(const Path& path) {
+  return posix::QueryFile(path, Known());
+}
 
 void FolderNames::Knowledge::Folder::Add(const std::string& name) {
   names.try_emplace(AsciiLowerCase(name), name);

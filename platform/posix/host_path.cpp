@@ -90,16 +90,14 @@ std::string ToPosixSeparators(std::string_view path) {
   return converted;
 }
 
-std::string ResolvePath(std::string_view path, FolderNames* names) {
-  FolderNames::Knowledge* const known = names != nullptr ? names->Known() : nullptr;
+std::string ResolvePath(std::string_view path, FolderNames::Knowledge* known) {
   if (known == nullptr) return Resolve(path, nullptr);
   const std::lock_guard lock(known->Mutex());
   return Resolve(path, known);
 }
 
-bool CreateResolved(std::string_view path, FolderNames* names,
+bool CreateResolved(std::string_view path, FolderNames::Knowledge* known,
                     const std::function<bool(const std::string& resolved)>& create) {
-  FolderNames::Knowledge* const known = names != nullptr ? names->Known() : nullptr;
   if (known == nullptr) {
     const std::string resolved = Resolve(path, nullptr);
     return !resolved.empty() && create(resolved);

@@ -24,13 +24,13 @@ std::string ToPosixSeparators(std::string_view path);
 // The POSIX path of what `path` names under Windows rules: separators as above, and each
 // component that does not exist as spelt taken in the spelling its folder holds, when it
 // holds the name in another case. A component found nowhere stays as spelt, so the result
-// also names the entry to create. A folder is looked in through `names` when given.
-std::string ResolvePath(std::string_view path, FolderNames* names = nullptr);
+// also names the entry to create. A folder is looked in through `known` when given.
+std::string ResolvePath(std::string_view path, FolderNames::Knowledge* known = nullptr);
 
 // Resolves `path` as ResolvePath does and has `create` make the entry it names (or open the
 // one there), given the resolved path; gives what `create` gives, true when the entry is there.
-// `names`, when given, learn of the change instead of reading the folder again.
-bool CreateResolved(std::string_view path, FolderNames* names,
+// `known`, when given, learns of the change instead of reading the folder again.
+bool CreateResolved(std::string_view path, FolderNames::Knowledge* known,
                     const std::function<bool(const std::string& resolved)>& create);
 
 // How many times `names` has read a folder; tests show by it what lookups cost.

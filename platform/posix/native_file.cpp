@@ -9,6 +9,7 @@
 #include "platform/native.h"
 #include "platform/posix/fault_point.h"
 #include "platform/posix/host_path.h"
+#include "platform/posix/known_names.h"
 #include "platform/posix/local_time.h"
 
 namespace platform {
@@ -42,9 +43,11 @@ int Descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
 
 }  // namespace
 
-NativeFile NativeFile::Open(const Path& path, FileAccess access, FileShare share,
-                            FolderNames* names) {
-  if (posix::FailsHere(FileOperation::kOpen)) return {};
+namespace posix {
+
+NativeFile OpenFile(const Path& path, FileAccess access, FileShare share,
+                    FolderNames::Knowledge* known) {
+  if (FailsHere(FileOperation::kOpen)) return {};
   int descriptor = -1;
   const auto open = [&](const std::string& resolved) {
     descriptor = ::open(resolved.c_str(), OpenFlags(access) | O_CLOEXEC, 0666);
@@ -52,14 +55,14 @@ NativeFile NativeFile::Open(const Path& path, FileAccess access, FileShare share
   };
   if (access == FileAccess::kRead) {
     // A name that exists as spelt, the common case, costs no lookup.
-    const std::string spelt = posix::ToPosixSeparators(path.Utf8());
+    const std::string spelt = ToPosixSeparators(path.Utf8());
     if (spelt.empty()) return {};
     if (!open(spelt)) {
       if (errno != ENOENT && errno != ENOTDIR) return {};
-      const std::string resolved = posix::ResolvePath(path.Utf8(), names);
+      const std::string resolved = ResolvePath(path.Utf8(), known);
       if (resolved == spelt || !open(resolved)) return {};
     }
-  } else if (!posix::CreateResolved(path.Utf8(), names, open)) {
+  } else if (!CreateResolved(path.Utf8(), known, open)) {
     return {};
   }
   NativeFile file(descriptor);
@@ -80,6 +83,12 @@ NativeFile NativeFile::Open(const Path& path, FileAccess access, FileShare share
     return refuse(errno);
   }
   return file;
+}
+
+}  // namespace posix
+
+NativeFile NativeFile::Open(const Path& path, FileAccess access, FileShare share) {
+  return posix::OpenFile(path, access, share, nullptr);
 }
 
 std::optional<std::size_t> NativeFile::Read(void* buffer, std::size_t count) {

@@ -15,8 +15,7 @@ DWORD Attributes(const Path& path) { return ::GetFileAttributesW(windows::WidePa
 
 }  // namespace
 
-// The system matches names itself: `names` have nothing to keep.
-bool CreateFolder(const Path& path, FolderNames* /*names*/) {
+bool CreateFolder(const Path& path) {
   if (windows::FailsHere(FileOperation::kCreateFolder)) return false;
   return ::CreateDirectoryW(windows::WidePath(path).c_str(), nullptr) != FALSE;
 }

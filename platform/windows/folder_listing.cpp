@@ -66,7 +66,7 @@ std::optional<Path> StoredName(const Path& path) {
 }  // namespace windows
 
 // The attribute query looks at the entry itself: a link is not followed.
-std::optional<FileInfo> QueryFile(const Path& path, FolderNames* /*names*/) {
+std::optional<FileInfo> QueryFile(const Path& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!::GetFileAttributesExW(windows::WidePath(path).c_str(), GetFileExInfoStandard, &data)) {
     return std::nullopt;

@@ -39,8 +39,7 @@ DWORD ShareMode(FileShare share) { return share == FileShare::kDenyWrite ? FILE_
 static_assert(sizeof(std::intptr_t) == sizeof(HANDLE));
 
 // Without FILE_FLAG_BACKUP_SEMANTICS the system refuses to open a folder.
-NativeFile NativeFile::Open(const Path& path, FileAccess access, FileShare share,
-                            FolderNames* /*names*/) {
+NativeFile NativeFile::Open(const Path& path, FileAccess access, FileShare share) {
   if (windows::FailsHere(FileOperation::kOpen)) return {};
   const std::wstring wide = windows::WidePath(path);
   const HANDLE handle = ::CreateFileW(wide.c_str(), DesiredAccess(access), ShareMode(share),

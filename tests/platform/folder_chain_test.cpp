@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/exception.h"
-#include "platform/folder_names.h"
 #include "platform/folders.h"
+#include "platform/output_tree.h"
 #include "tests/failure_support.h"
 #include "tests/platform/scratch_folder.h"
 
@@ -14,6 +14,7 @@ namespace platform {
 namespace {
 
 using test_support::FailureOf;
+using testing::NamesIn;
 using testing::ScratchFolder;
 using testing::WriteTextFile;
 namespace fs = std::filesystem;
@@ -23,12 +24,13 @@ class FolderChainTest : public ::testing::Test {
   ScratchFolder folder_;
 };
 
-// On its own, and for an operation that keeps what it learns of its folders.
+// On its own, and for an output tree, which keeps what it learns of its folders (one rooted at
+// the empty path, so that it makes the same path).
 using FolderMaker = std::function<bool(const Path&)>;
 const FolderMaker kFolderMakers[] = {[](const Path& folder) { return MakeFolderChain(folder); },
                                      [](const Path& folder) {
-                                       FolderNames names;
-                                       return MakeFolderChain(folder, names);
+                                       OutputTree tree(Path(), 1);
+                                       return tree.MakeFolder(0, folder);
                                      }};
 
 TEST_F(FolderChainTest, CreatesEveryMissingFolder) {
@@ -40,23 +42,28 @@ TEST_F(FolderChainTest, CreatesEveryMissingFolder) {
   }
 }
 
+// The first folder that cannot be made ends the chain: nothing below it is tried.
 TEST_F(FolderChainTest, FailsWithoutRaisingWhereAFileIsInTheWay) {
   WriteTextFile(folder_.Path() / "file", "");
-  EXPECT_FALSE(MakeFolderChain(folder_ / "file\\sub\\"));
-  FolderNames names;
-  EXPECT_FALSE(MakeFolderChain(folder_ / "file", names));
+  for (const FolderMaker& make : kFolderMakers) {
+    EXPECT_FALSE(make(folder_ / "file\\sub\\more\\"));
+    EXPECT_FALSE(make(folder_ / "file"));
+    EXPECT_TRUE(fs::is_regular_file(folder_.Path() / "file"));
+    EXPECT_EQ(NamesIn(folder_.Path()), std::vector<std::string>{"file"});
+  }
 }
 
-// An extraction undoes the folders it made for an entry it abandons, and only those.
-TEST_F(FolderChainTest, TellsWhichFoldersItMade) {
+// An extraction undoes the folders it made for an entry it abandons, and only those: not the
+// folders it found, nor those another entry made.
+TEST_F(FolderChainTest, ATreeUndoesTheFoldersEachPieceMade) {
   fs::create_directories(folder_.Path() / "a");
-  FolderNames names;
-  std::vector<Path> made;
-  EXPECT_TRUE(MakeFolderChain(folder_ / "a\\b\\c\\", names, &made));
-  EXPECT_EQ(made, (std::vector<Path>{folder_ / "a\\b", folder_ / "a\\b\\c"}));
-  made.clear();
-  WalkFolderChain(folder_ / "a/b/d/e/", names, &made);
-  EXPECT_EQ(made, (std::vector<Path>{folder_ / "a/b/d", folder_ / "a/b/d/e"}));
+  OutputTree tree(folder_ / "", 2);
+  EXPECT_TRUE(tree.MakeFolder(0, Path("a\\b\\c\\")));
+  EXPECT_TRUE(tree.MakeFolder(1, Path("a/b/d/e/")));
+  tree.Undo(1);
+  EXPECT_EQ(NamesIn(folder_.Path() / "a" / "b"), std::vector<std::string>{"c"});
+  tree.Undo(0);
+  EXPECT_EQ(NamesIn(folder_.Path() / "a"), std::vector<std::string>{});
 }
 
 TEST_F(FolderChainTest, AnEmptyNameRaises) {
@@ -66,21 +73,6 @@ TEST_F(FolderChainTest, AnEmptyNameRaises) {
     EXPECT_EQ(failure->ClassName(), "EInOutError");
     EXPECT_STREQ(failure->what(), "Cannot create empty directory");
   }
-}
-
-TEST_F(FolderChainTest, TheWalkCreatesAFolderAtEachSeparatorOnly) {
-  WalkFolderChain(folder_ / "x\\y\\\\z\\");
-  EXPECT_TRUE(fs::is_directory(folder_.Path() / "x" / "y" / "z"));
-  WalkFolderChain(folder_ / "p/q/name");
-  EXPECT_TRUE(fs::is_directory(folder_.Path() / "p" / "q"));
-  EXPECT_FALSE(fs::exists(folder_.Path() / "p" / "q" / "name"));
-}
-
-TEST_F(FolderChainTest, TheWalkStopsSilentlyAtAFolderItCannotCreate) {
-  WriteTextFile(folder_.Path() / "f", "");
-  WalkFolderChain(folder_ / "f\\sub\\more\\");
-  EXPECT_TRUE(fs::is_regular_file(folder_.Path() / "f"));
-  EXPECT_EQ(testing::NamesIn(folder_.Path()), std::vector<std::string>{"f"});
 }
 
 }  // namespace

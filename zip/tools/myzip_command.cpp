@@ -6,6 +6,7 @@
 #include "platform/native.h"
 #include "platform/path.h"
 #include "zip/archive_members.h"
+#include "zip/compression_methods.h"
 #include "zip/records.h"
 #include "zip/unzipper.h"
 #include "zip/zipper.h"

@@ -1,4 +1,4 @@
-// What an operation's FolderNames know on POSIX: each folder read once for all the names
+// What an output tree's FolderNames know on POSIX: each folder read once for all the names
 // looked up in it, and read again whenever something else has changed it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,9 +8,7 @@
 #include <thread>
 
 #include "platform/file_stream.h"
-#include "platform/folder_names.h"
-#include "platform/folders.h"
-#include "platform/native.h"
+#include "platform/output_tree.h"
 #include "platform/posix/host_path.h"
 #include "tests/platform/scratch_folder.h"
 
@@ -32,18 +30,21 @@ std::string Numbered(std::string_view prefix, int number, std::string_view suffi
   return std::string(prefix) + std::string(4 - digits.size(), '0') + digits + std::string(suffix);
 }
 
-void Create(const Path& path, const std::string& content, FolderNames& names) {
-  TFileStream(path, FileMode::kCreate, names).WriteBuffer(content.data(), content.size());
+// The file `below` the tree's folder made with `content`, as the tree's piece `piece`.
+void Create(OutputTree& tree, const std::string& below, const std::string& content,
+            std::size_t piece = 0) {
+  tree.MakeFile(piece, Path(below))->WriteBuffer(content.data(), content.size());
 }
 
-std::string Read(const Path& path, FolderNames* names) {
-  const auto stream = names != nullptr
-                          ? std::make_unique<TFileStream>(path, FileMode::kOpenRead, *names)
-                          : std::make_unique<TFileStream>(path, FileMode::kOpenRead);
-  std::string content(static_cast<std::size_t>(stream->Size()), '\0');
-  stream->ReadBuffer(content.data(), content.size());
+// A file's content as the platform's own calls find it, names matched without regard to case.
+std::string ReadThroughPlatform(const Path& path) {
+  TFileStream stream(path, FileMode::kOpenRead);
+  std::string content(static_cast<std::size_t>(stream.Size()), '\0');
+  stream.ReadBuffer(content.data(), content.size());
   return content;
 }
+
+std::size_t Readings(const OutputTree& tree) { return posix::FolderReadings(tree.Names()); }
 
 // What of the folder's state shows a change of its names: both times and the size.
 std::vector<std::int64_t> State(const fs::path& folder) {
@@ -55,48 +56,40 @@ std::vector<std::int64_t> State(const fs::path& folder) {
 
 class PosixFolderNamesTest : public ::testing::Test {
  protected:
-  std::size_t Readings() const { return posix::FolderReadings(names_); }
-
   ScratchFolder folder_;
-  FolderNames names_;
+  OutputTree tree_{folder_ / "", 1};
 };
 
-// Each way in which an operation makes or opens names, kCount times in one folder: the folder
-// is read once, not once for each name.
+// Each way in which a tree makes or finds names, kCount times in one folder: the folder is read
+// once, not once for each name. A folder the tree makes is read once more, when the first file
+// goes into it.
 TEST_F(PosixFolderNamesTest, ManyNamesInOneFolderReadItOnce) {
   const struct {
     const char* what;
     Names before;  // entries laid out first, by the ends of their names ("/": folders)
-    std::function<void(const Path& name, FolderNames& names)> act;
+    std::function<void(OutputTree& tree, const std::string& name)> act;
+    std::size_t readings = 1;
   } cases[] = {
       {"files created",
        {},
-       [](const Path& path, FolderNames& names) { Create(path + ".txt", "x", names); }},
+       [](OutputTree& tree, const std::string& name) { Create(tree, name + ".txt", "x"); }},
       {"files replaced in another case",
        {".TXT"},
-       [](const Path& path, FolderNames& names) { Create(path + ".txt", "x", names); }},
-      {"files opened in another case",
-       {".TXT"},
-       [](const Path& path, FolderNames& names) { Read(path + ".txt", &names); }},
-      {"entries queried in another case",
-       {".TXT"},
-       [](const Path& path, FolderNames& names) { EXPECT_TRUE(QueryFile(path + ".txt", &names)); }},
-      {"folders forced",
+       [](OutputTree& tree, const std::string& name) { Create(tree, name + ".txt", "x"); }},
+      {"files made in folders of their own",
        {},
-       [](const Path& path, FolderNames& names) {
-         EXPECT_TRUE(MakeFolderChain(path + "\\", names));
+       [](OutputTree& tree, const std::string& name) { Create(tree, name + "\\in.txt", "x"); },
+       1 + kCount},
+      {"folders made",
+       {},
+       [](OutputTree& tree, const std::string& name) {
+         EXPECT_TRUE(tree.MakeFolder(0, Path(name + "\\")));
        }},
-      {"folders walked",
-       {},
-       [](const Path& path, FolderNames& names) { WalkFolderChain(path + "\\name", names); }},
       {"folders found in another case",
        {"/"},
-       [](const Path& path, FolderNames& names) {
-         EXPECT_TRUE(MakeFolderChain(path + "\\", names));
+       [](OutputTree& tree, const std::string& name) {
+         EXPECT_TRUE(tree.MakeFolder(0, Path(name + "\\")));
        }},
-      {"folders walked through in another case",
-       {"/"},
-       [](const Path& path, FolderNames& names) { WalkFolderChain(path + "\\name", names); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -111,21 +104,21 @@ TEST_F(PosixFolderNamesTest, ManyNamesInOneFolderReadItOnce) {
         }
       }
     }
-    FolderNames names;
-    for (int i = 0; i < kCount; ++i) c.act(folder / Numbered("Word", i), names);
-    EXPECT_EQ(posix::FolderReadings(names), 1u);
+    OutputTree tree(folder / "", 1);
+    for (int i = 0; i < kCount; ++i) c.act(tree, Numbered("Word", i));
+    EXPECT_EQ(Readings(tree), c.readings);
     EXPECT_EQ(NamesIn(folder.Path()).size(), static_cast<std::size_t>(kCount));
   }
 }
 
-// Another process changes the folder between two of the operation's calls; the second call
-// resolves as it would without what the first learnt. So it does when, in between, the
-// operation made a change of its own that needed no lookup (a name that exists as spelt).
+// Another process changes the folder between two of the tree's calls; the second call resolves
+// as it would without what the first learnt. So it does when, in between, the tree made a change
+// of its own that needed no lookup (a name that exists as spelt).
 TEST_F(PosixFolderNamesTest, ChangesByOthersAreSeen) {
   const struct {
     const char* what;
     std::function<void(const fs::path& folder)> change;
-    const char* created;  // the name then created, spelt as the operation spells it
+    const char* created;  // the name then created, spelt as the tree spells it
     Names after;
   } cases[] = {
       {"a name created in another case",
@@ -154,38 +147,40 @@ TEST_F(PosixFolderNamesTest, ChangesByOthersAreSeen) {
       ScratchFolder folder;
       WriteTextFile(folder.Path() / "gone.txt", "");
       WriteTextFile(folder.Path() / "old.txt", "");
-      FolderNames names;
-      Create(folder / "first.txt", "", names);
-      ASSERT_EQ(posix::FolderReadings(names), 1u);
+      OutputTree tree(folder / "", 1);
+      Create(tree, "first.txt", "");
+      ASSERT_EQ(Readings(tree), 1u);
       const auto before = State(folder.Path());
       c.change(folder.Path());
       if (before == State(folder.Path())) {
         GTEST_SKIP() << "the file system's timestamps are too coarse to show the change";
       }
-      if (own_change_between) Create(folder / "first.txt", "again", names);
-      Create(folder / c.created, "ours", names);
+      if (own_change_between) Create(tree, "first.txt", "again");
+      Create(tree, c.created, "ours");
       EXPECT_EQ(NamesIn(folder.Path()), c.after);
-      EXPECT_EQ(posix::FolderReadings(names), 2u);
+      EXPECT_EQ(Readings(tree), 2u);
     }
   }
 }
 
+// The tree learns the names of "work" as it finds "work\SUB" there in another case.
 TEST_F(PosixFolderNamesTest, AFolderReplacedByAnotherOfTheSameNameIsReadAgain) {
   const fs::path work = folder_.Path() / "work";
-  fs::create_directory(work);
+  fs::create_directories(work / "Sub");
   WriteTextFile(work / "Alpha.txt", "first");
-  EXPECT_EQ(Read(folder_ / "work\\ALPHA.TXT", &names_), "first");
+  tree_.MakeFolder(0, Path("work\\SUB\\"));
+  ASSERT_EQ(Readings(tree_), 1u);
   // The new folder is made before the old one goes, so that it cannot take the same inode.
   fs::create_directory(folder_.Path() / "next");
   WriteTextFile(folder_.Path() / "next" / "ALPHA.txt", "second");
   fs::rename(work, folder_.Path() / "old");
   fs::rename(folder_.Path() / "next", work);
 
-  Create(folder_ / "work\\alpha.TXT", "ours", names_);
+  Create(tree_, "work\\alpha.TXT", "ours");
   EXPECT_EQ(NamesIn(work), Names{"ALPHA.txt"});
   EXPECT_EQ(ReadTextFile(work / "ALPHA.txt"), "ours");
   EXPECT_EQ(ReadTextFile(folder_.Path() / "old" / "Alpha.txt"), "first");
-  EXPECT_EQ(Readings(), 2u);
+  EXPECT_EQ(Readings(tree_), 2u);
 }
 
 // Two folders made in one clock tick have the same times; only their identity tells one from
@@ -196,48 +191,60 @@ TEST_F(PosixFolderNamesTest, ALinkTurnedToAnotherFolderOfTheSameTimesIsReadAgain
   for (int attempt = 0; attempt < 10 && !same_times; ++attempt) {
     one = folder_.Path() / Numbered("one", attempt);
     two = folder_.Path() / Numbered("two", attempt);
-    fs::create_directory(one);
+    fs::create_directories(one / "Sub");
     WriteTextFile(one / "Alpha.txt", "one");
-    fs::create_directory(two);
+    fs::create_directories(two / "SUB");
     WriteTextFile(two / "ALPHA.txt", "two");
     same_times = State(one) == State(two);
   }
   if (!same_times) GTEST_SKIP() << "no two folders were made within one clock tick";
   fs::create_directory_symlink(one, folder_.Path() / "work");
-  EXPECT_EQ(Read(folder_ / "work\\ALPHA.TXT", &names_), "one");
+  tree_.MakeFolder(0, Path("work\\sub\\"));
+  ASSERT_EQ(Readings(tree_), 1u);
   fs::create_directory_symlink(two, folder_.Path() / "next");
   fs::rename(folder_.Path() / "next", folder_.Path() / "work");
 
-  Create(folder_ / "work\\alpha.TXT", "ours", names_);
-  EXPECT_EQ(NamesIn(two), Names{"ALPHA.txt"});
+  Create(tree_, "work\\alpha.TXT", "ours");
+  EXPECT_EQ(NamesIn(two), (Names{"ALPHA.txt", "SUB"}));
   EXPECT_EQ(ReadTextFile(two / "ALPHA.txt"), "ours");
-  EXPECT_EQ(Readings(), 2u);
+  EXPECT_EQ(ReadTextFile(one / "Alpha.txt"), "one");
+  EXPECT_EQ(Readings(tree_), 2u);
 }
 
-// Of two names that differ only in case, a lookup in a third spelling takes the one the folder
-// lists first, as a reading of the folder for each lookup does.
+// Of two names that differ only in case, a name made in a third spelling replaces the one the
+// folder lists first, as a reading of the folder for each lookup does.
 TEST_F(PosixFolderNamesTest, TwinsResolveAsWithoutThem) {
   WriteTextFile(folder_.Path() / "name.txt", "lower");
   WriteTextFile(folder_.Path() / "NAME.txt", "upper");
-  EXPECT_EQ(Read(folder_ / "NAME.txt", &names_), "upper");
-  EXPECT_EQ(Read(folder_ / "name.txt", &names_), "lower");
-  EXPECT_EQ(Read(folder_ / "Name.Txt", &names_), Read(folder_ / "Name.Txt", nullptr));
+  // The one the platform's own lookup, without a tree, takes.
+  const fs::path first_listed =
+      folder_.Path() /
+      (ReadThroughPlatform(folder_ / "Name.Txt") == "lower" ? "name.txt" : "NAME.txt");
+  Create(tree_, "NAME.txt", "upper, ours");
+  Create(tree_, "name.txt", "lower, ours");
+  EXPECT_EQ(ReadTextFile(folder_.Path() / "NAME.txt"), "upper, ours");
+  EXPECT_EQ(ReadTextFile(folder_.Path() / "name.txt"), "lower, ours");
+  Create(tree_, "Name.Txt", "third spelling");
+  EXPECT_EQ(ReadTextFile(first_listed), "third spelling");
+  EXPECT_EQ(NamesIn(folder_.Path()), (Names{"NAME.txt", "name.txt"}));
 }
 
-// Threads of one operation make and replace names in one folder at once; each sees the names
-// the others made as the operation's own.
+// Threads of one tree make and replace names in one folder at once; each sees the names the
+// others made as the tree's own.
 TEST_F(PosixFolderNamesTest, ThreadsShareThem) {
   constexpr int kThreads = 4;
   for (int i = 0; i < kCount; ++i) WriteTextFile(folder_.Path() / Numbered("w", i, ".txt"), "");
+  OutputTree tree(folder_ / "", 3 * kCount);
   {
     std::vector<std::jthread> threads;
     for (int t = 0; t < kThreads; ++t) {
       // Each number is one thread's, so that no two threads open one file at once.
-      threads.emplace_back([this, t] {
+      threads.emplace_back([&tree, t] {
         for (int i = t; i < kCount; i += kThreads) {
-          Create(folder_ / Numbered("W", i, ".TXT"), "replaced", names_);
-          Create(folder_ / Numbered("n", i, ".txt"), "made", names_);
-          Create(folder_ / Numbered("N", i, ".TXT"), "replaced", names_);
+          const auto piece = static_cast<std::size_t>(3 * i);
+          Create(tree, Numbered("W", i, ".TXT"), "replaced", piece);
+          Create(tree, Numbered("n", i, ".txt"), "made", piece + 1);
+          Create(tree, Numbered("N", i, ".TXT"), "replaced", piece + 2);
         }
       });
     }
@@ -250,7 +257,7 @@ TEST_F(PosixFolderNamesTest, ThreadsShareThem) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(NamesIn(folder_.Path()), expected);
   EXPECT_EQ(ReadTextFile(folder_.Path() / Numbered("n", kCount - 1, ".txt")), "replaced");
-  EXPECT_EQ(Readings(), 1u);
+  EXPECT_EQ(Readings(tree), 1u);
 }
 
 }  // namespace
