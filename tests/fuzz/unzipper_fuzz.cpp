@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using platform::Path;
+
 // base/input.zip and base/sentinel/out/. The sentinel folder holds nothing but the output
 // folder and is the current folder too, so a stray write, relative or climbing, lands beside
 // the output folder or beside the input, where it is seen.
@@ -64,14 +65,14 @@ class FuzzFolders {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const FuzzFolders folders;
-  platform::TFileStream(folders.Input().string(), platform::FileMode::kCreate)
+  platform::TFileStream(Path(folders.Input().string()), platform::FileMode::kCreate)
       .WriteBuffer(data, size);
   fs::create_directory(folders.Output());
   try {
     zip::OutputNameOverride.clear();
     zip::TUnZipper reader;
-    reader.SetFileName(folders.Input().string());
-    reader.SetOutputFolder(folders.Output().string());
+    reader.SetFileName(Path(folders.Input().string()));
+    reader.SetOutputFolder(Path(folders.Output().string()));
     reader.ExtractAll();
   } catch (const platform::Exception&) {
     // Refusing a damaged archive is the reader's job; anything else escapes and is reported.
