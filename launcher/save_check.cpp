@@ -4,7 +4,7 @@
 #include "launcher/launch_error.h"
 #include "launcher/session_save.h"
 #include "platform/exception.h"
-#include "platform/in_use_retry.h"
+#include "platform/files.h"
 #include "platform/native.h"
 
 namespace launcher {
@@ -28,7 +28,7 @@ void RequireNewFileTaken(const platform::Path& launcher_dir) {
   platform::NativeFile file = platform::NativeFile::Open(probe, platform::FileAccess::kCreate,
                                                          platform::FileShare::kExclusive);
   const bool taken = file.IsOpen() && file.Close();
-  if (taken) platform::RetryWhileInUse([&probe] { return platform::DeleteFileEntry(probe); });
+  if (taken) platform::RemoveFile(probe);
   if (!taken) {
     throw ELaunchError(platform::Format(
         "The launcher's folder \"%s\" takes no new file such as \"%s\", so your work could not "

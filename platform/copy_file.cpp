@@ -21,11 +21,7 @@ constexpr char kUnableToReadFile[] = "Unable to read file \"%s\"";
 // Others may go on reading the source, but not change it under the copy; one that holds it
 // for a moment is waited for.
 NativeFile OpenSource(const Path& source) {
-  NativeFile file;
-  RetryWhileInUse([&] {
-    file = NativeFile::Open(source, FileAccess::kRead, FileShare::kDenyWrite);
-    return file.IsOpen();
-  });
+  NativeFile file = OpenWhileInUse(source, FileAccess::kRead, FileShare::kDenyWrite);
   if (!file.IsOpen()) throw EFOpenError(Format(kUnableToOpenFile, source.Utf8().c_str()));
   return file;
 }

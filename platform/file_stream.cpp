@@ -8,11 +8,8 @@ namespace platform {
 TFileStream::TFileStream(Path file_name, FileMode mode) : file_name_(std::move(file_name)) {
   const bool create = mode == FileMode::kCreate;
   // A reader lets others read too, as a scanner or an indexer does while it reads.
-  RetryWhileInUse([&] {
-    file_ = NativeFile::Open(file_name_, create ? FileAccess::kCreate : FileAccess::kRead,
-                             create ? FileShare::kExclusive : FileShare::kDenyWrite);
-    return file_.IsOpen();
-  });
+  file_ = OpenWhileInUse(file_name_, create ? FileAccess::kCreate : FileAccess::kRead,
+                         create ? FileShare::kExclusive : FileShare::kDenyWrite);
   if (!file_.IsOpen()) {
     if (create) throw EFCreateError(Format(kUnableToCreateFile, file_name_.Utf8().c_str()));
     throw EFOpenError(Format(kUnableToOpenFile, file_name_.Utf8().c_str()));

@@ -25,4 +25,13 @@ bool RetryWhileInUse(const std::function<bool()>& attempt) {
   }
 }
 
+NativeFile OpenWhileInUse(const Path& path, FileAccess access, FileShare share) {
+  NativeFile file;
+  RetryWhileInUse([&] {
+    file = NativeFile::Open(path, access, share);
+    return file.IsOpen();
+  });
+  return file;
+}
+
 }  // namespace platform

@@ -5,11 +5,17 @@
 
 #include <functional>
 
+#include "platform/native.h"
+
 namespace platform {
 
 // Calls `attempt` until it succeeds, or fails for a reason that does not pass by itself
 // (LastRefusalMayPass), or about five seconds of growing pauses have gone by. Gives the last
 // attempt's result.
 bool RetryWhileInUse(const std::function<bool()>& attempt);
+
+// NativeFile::Open, tried again while the file is held as RetryWhileInUse tries; not open when
+// the last attempt was refused.
+NativeFile OpenWhileInUse(const Path& path, FileAccess access, FileShare share);
 
 }  // namespace platform

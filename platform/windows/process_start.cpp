@@ -22,7 +22,7 @@ bool SetJobLimits(HANDLE job, DWORD limits) {
 // A job that ends the program when its last handle goes, with this process if need be; none
 // where the system cannot put the program into one (a job inside another before Windows 8).
 windows::UniqueHandle GuardingJob(HANDLE process) {
-  windows::UniqueHandle job(::CreateJobObjectA(nullptr, nullptr));
+  windows::UniqueHandle job(::CreateJobObjectW(nullptr, nullptr));
   if (!job ||
       !SetJobLimits(job.get(),
                     JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_SILENT_BREAKAWAY_OK) ||

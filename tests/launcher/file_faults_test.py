@@ -18,7 +18,7 @@ import sys
 import unittest
 
 from launcher_harness import UNDER_WINE, LauncherRun, make_zip, program_path, read_file
-from work_survives_test import ORIGINAL, dictionary_lines
+from work_survives_test import ORIGINAL, DictionaryEdits
 
 FAULTS_LAUNCHER = os.environ["KORVANTEL_FAULTS_LAUNCHER"]
 FAULTS = ("io", "full", "kill")
@@ -40,7 +40,7 @@ def spread(count, wanted):
     return sorted({1 + round(i * (count - 1) / (wanted - 1)) for i in range(wanted)})
 
 
-class FileFaults(LauncherRun):
+class FileFaults(DictionaryEdits, LauncherRun):
     launcher = FAULTS_LAUNCHER
 
     def prepare_user_folder(self):
@@ -54,17 +54,9 @@ class FileFaults(LauncherRun):
         return self.run_launcher(actions="edit=" + edit,
                                  more_env={"KORVANTEL_FILE_FAULT": fault})
 
-    def edits(self, path):
-        lines = dictionary_lines(path)
-        self.assertEqual(lines[0], "entrada 1: propia")
-        return [line.partition(": ")[2] for line in lines[1:]]
-
     def copies(self):
         return sorted(glob.glob(os.path.join(self.launcher_dir, "vevivur (*).zip")) +
                       glob.glob(os.path.join(self.launcher_dir, "trad_dyn (*).pl")))
-
-    def as_named(self, path):
-        return program_path(self.launcher_dir) + "\\" + os.path.basename(path)
 
     def count_operations(self):
         self.prepare_user_folder()

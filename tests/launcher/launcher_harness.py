@@ -202,6 +202,11 @@ class LauncherRun(unittest.TestCase):
     def user_file(self, name):
         return os.path.join(self.launcher_dir, name)
 
+    def as_named(self, path):
+        """A file of the launcher's folder as the launcher names it: its folder, a delimiter
+        and the name."""
+        return program_path(self.launcher_dir) + "\\" + os.path.basename(path)
+
     def install_existing(self):
         """An installation left in place: only the application itself."""
         os.makedirs(self.install_dir)

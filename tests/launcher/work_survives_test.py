@@ -15,7 +15,7 @@ import unittest
 import zipfile
 
 from launcher_harness import (DEMO_APP, RUNNER, UNDER_WINE, FileHolder, LauncherRun, make_zip,
-                              program_path, read_file)
+                              read_file)
 
 ORIGINAL = {"entrades.txt": "entrada 1: propia\n", "altres.txt": "x" * 1000}
 DEFAULT_EDIT = "afegida per l'aplicacio de demostracio"
@@ -31,10 +31,8 @@ def dictionary_lines(path):
         return archive.read("entrades.txt").decode().splitlines()
 
 
-class WorkSurvives(LauncherRun):
-    def setUp(self):
-        super().setUp()
-        make_zip(self.user_file("vevivur.zip"), ORIGINAL)
+class DictionaryEdits:
+    """For a launcher run whose user keeps the ORIGINAL dictionary: what sessions added to it."""
 
     def edits(self, path=None):
         """The edits the dictionary at `path` (the user's by default) holds, in order."""
@@ -42,14 +40,15 @@ class WorkSurvives(LauncherRun):
         self.assertEqual(lines[0], "entrada 1: propia")
         return [line.partition(": ")[2] for line in lines[1:]]
 
+
+class WorkSurvives(DictionaryEdits, LauncherRun):
+    def setUp(self):
+        super().setUp()
+        make_zip(self.user_file("vevivur.zip"), ORIGINAL)
+
     def copies(self, why):
         """The copies of the dictionary kept beside it, for `why` ("unsaved" or "conflict")."""
         return sorted(glob.glob(os.path.join(self.launcher_dir, "vevivur (%s *).zip" % why)))
-
-    def as_named(self, path):
-        """A file of the launcher's folder as the launcher names it: its folder, a delimiter
-        and the name."""
-        return program_path(self.launcher_dir) + "\\" + os.path.basename(path)
 
     def wait_until_the_application_started(self, run):
         while not os.path.exists(self.record_path):
@@ -172,8 +171,8 @@ class SaveChecks(WorkSurvives):
                 os.chmod(self.user_file(name), 0o444)
                 before = {n: read_file(self.user_file(n)) for n in os.listdir(self.launcher_dir)}
                 result = self.run_launcher()
-                self.assert_failed(result, 'ELaunchError : "%s" is read-only' %
-                                   (program_path(self.launcher_dir) + "\\" + name))
+                self.assert_failed(result,
+                                   'ELaunchError : "%s" is read-only' % self.as_named(name))
                 self.assertIn("Clear its read-only mark", self.report(result))
                 self.assertFalse(os.path.exists(self.record_path), "the application ran")
                 self.assertEqual(
