@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 
@@ -33,7 +34,14 @@ void WriteToStandardError(std::string_view text) {
 
 }  // namespace
 
-void InitializeHost(int argc, char** argv) { Arguments().assign(argv, argv + argc); }
+void InitializeHost(int argc, char** argv) {
+  Arguments().assign(argv, argv + argc);
+  // A write to a pipe whose reader has gone (the gate of a program that died before its
+  // release, a closed standard error) fails with EPIPE, to be reported as any failure, instead
+  // of ending the launcher without a word or its clean-up. Started programs get the default
+  // back (process_start.cpp).
+  std::signal(SIGPIPE, SIG_IGN);
+}
 
 Path CurrentDirectory() {
   std::string buffer(256, '\0');

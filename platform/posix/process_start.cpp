@@ -3,14 +3,20 @@
 //
 // The child waits at a gate (a pipe) until the caller has learnt its identity; should this
 // process die first, the gate closes and the child ends without having run the program.
+//
+// Through a second pipe the child reports back: a mark once it has passed the gate, then the
+// error should the program fail to start. A successful exec closes that pipe after the mark.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/command_line.h"
@@ -87,6 +93,31 @@ std::optional<ProcessStat> ReadProcessStat(std::uint32_t id) {
   return stat;
 }
 
+// What the child told through the report pipe, read to its end.
+struct ChildReport {
+  bool released = false;
+  std::optional<int> error;
+};
+
+ChildReport ReadReport(Pipe& report) {
+  char bytes[1 + sizeof(int)];
+  std::size_t have = 0;
+  while (have < sizeof bytes) {
+    const ssize_t got = ::read(report.read, bytes + have, sizeof bytes - have);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    have += static_cast<std::size_t>(got);
+  }
+  ChildReport told;
+  told.released = have >= 1;
+  if (have == sizeof bytes) {
+    int error = 0;
+    std::memcpy(&error, bytes + 1, sizeof error);
+    told.error = error;
+  }
+  return told;
+}
+
 [[noreturn]] void ReportAndExit(Pipe& report, int error) {
   if (::write(report.write, &error, sizeof error) < 0) {
     // Nobody left to tell.
@@ -104,6 +135,13 @@ std::optional<ProcessStat> ReadProcessStat(std::uint32_t id) {
     got = ::read(gate.read, &go, 1);
   } while (got < 0 && errno == EINTR);
   if (got != 1) ::_exit(127);
+  // The mark tells the parent that an end from now on is the program's or its start's, not a
+  // death at the gate.
+  const char released = 1;
+  if (::write(report.write, &released, 1) != 1) ::_exit(127);
+  // The launcher ignores SIGPIPE for itself; the program gets the default every program
+  // expects, as an ignored signal would outlive the exec.
+  ::signal(SIGPIPE, SIG_DFL);
   if (folder != nullptr && ::chdir(folder) != 0) {
     ReportAndExit(report, errno);
   }
@@ -155,16 +193,25 @@ std::uint32_t StartProcess(const std::string& command_line, const Path& folder, 
     }
   }
   const char go = 1;
-  const bool opened = ::write(gate.write, &go, 1) == 1;
-  gate.CloseWrite();
-  int error = 0;
-  ssize_t got;
+  ssize_t put;
   do {
-    got = ::read(report.read, &error, sizeof error);
-  } while (got < 0 && errno == EINTR);
-  if (!opened || got == sizeof error) {
+    put = ::write(gate.write, &go, 1);
+  } while (put < 0 && errno == EINTR);
+  // Whether the go was taken only the report tells: a child that is dying may still hold the
+  // gate open, and then the write succeeds all the same. A failed write closes the gate
+  // unopened, and the child ends at it.
+  gate.CloseWrite();
+  const ChildReport told = ReadReport(report);
+  if (!told.released) {
+    // The child died at its gate (killed, or unable to go on), so the program never ran. The
+    // gate has no reader any more, just as when the write met EPIPE: EPIPE either way, however
+    // the timing fell.
     WaitFor(child);
-    return static_cast<std::uint32_t>(opened ? error : EPIPE);
+    return EPIPE;
+  }
+  if (told.error) {
+    WaitFor(child);
+    return static_cast<std::uint32_t>(*told.error);
   }
   if (wait_for_exit) WaitFor(child);
   return 0;

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <optional>
 #include <thread>
 
@@ -29,6 +33,27 @@ constexpr char kRecorder[] =
     "sleep \"$PLATFORM_TEST_PAUSE\"\n"
     "{ echo \"$#\"; for a in \"$@\"; do echo \"[$a]\"; done; pwd; } > \"$PLATFORM_TEST_OUT.part\"\n"
     "mv \"$PLATFORM_TEST_OUT.part\" \"$PLATFORM_TEST_OUT\"\n";
+
+// SIGPIPE's handling as it was, back when the test ends; the test may change it.
+class PipeSignalGuard {
+ public:
+  PipeSignalGuard() { ::sigaction(SIGPIPE, nullptr, &saved_); }
+  PipeSignalGuard(const PipeSignalGuard&) = delete;
+  PipeSignalGuard& operator=(const PipeSignalGuard&) = delete;
+  ~PipeSignalGuard() { ::sigaction(SIGPIPE, &saved_, nullptr); }
+
+ private:
+  struct sigaction saved_ {};
+};
+
+// The host as the launcher's start prepares it, from SIGPIPE's default: what earlier tests did
+// to the signal proves nothing.
+void PrepareHostAsTheLauncher() {
+  std::signal(SIGPIPE, SIG_DFL);
+  std::string program = "launcher";
+  char* argv[] = {program.data()};
+  InitializeHost(1, argv);
+}
 
 class ProcessTest : public ::testing::Test {
  protected:
@@ -106,6 +131,79 @@ TEST_F(ProcessTest, OnStartedLearnsTheProgramBeforeItRunsAndCanStopIt) {
   process.Executable = (folder_ / "my tools/Recorder.sh").Utf8();
   process.SetOptions({ProcessOption::kWaitOnExit});
   testing::CheckOnStartedLearnsTheProgramBeforeItRunsAndCanStopIt(process, Record());
+}
+
+TEST(HostTest, AfterInitializeHostAWriteToAPipeWithoutReaderFailsWithEpipe) {
+  const PipeSignalGuard guard;
+  PrepareHostAsTheLauncher();
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ::close(ends[0]);
+  const char byte = 1;
+  // Were SIGPIPE still fatal, the test program would end here.
+  const ssize_t put = ::write(ends[1], &byte, 1);
+  const int error = errno;
+  ::close(ends[1]);
+  EXPECT_EQ(put, -1);
+  EXPECT_EQ(error, EPIPE);
+}
+
+// The launcher's own handling of SIGPIPE is no business of the program it starts.
+TEST_F(ProcessTest, TheProgramStartsWithSigpipeAtItsDefault) {
+  const PipeSignalGuard guard;
+  PrepareHostAsTheLauncher();
+  TProcess process;
+  process.Executable = "sh";
+  process.Parameters = {"-c", "exec grep SigIgn /proc/self/status > $PLATFORM_TEST_OUT"};
+  process.SetOptions({ProcessOption::kWaitOnExit});
+  process.Launch();
+  const std::string line = ReadTextFile(Record());  // "SigIgn:\t<hexadecimal mask>"
+  ASSERT_NE(line.find(':'), std::string::npos) << line;
+  const unsigned long long ignored = std::stoull(line.substr(line.find(':') + 1), nullptr, 16);
+  EXPECT_EQ(ignored & (1ULL << (SIGPIPE - 1)), 0U) << line;
+}
+
+// The program dies at its gate, before the launcher releases it: it never ran, so the launch
+// fails as for a program that cannot start, and the dead child is reaped, not left a zombie.
+TEST_F(ProcessTest, AProgramKilledBeforeItIsReleasedFailsToStartAndIsReaped) {
+  const PipeSignalGuard guard;
+  PrepareHostAsTheLauncher();
+  struct Case {
+    const char* name;
+    // Whether the kill waits until the child is gone, so that the release meets a gate without
+    // reader; else the child may still be ending when the launcher releases it.
+    bool wait_till_gone;
+    int tries;
+  };
+  // The second case's timing is the system's: several tries make the late death likely.
+  for (const Case& death : {Case{"killed and gone", true, 1}, Case{"killed, ending", false, 20}}) {
+    for (int attempt = 0; attempt < death.tries; ++attempt) {
+      SCOPED_TRACE(death.name);
+      TProcess process;
+      process.Executable = (folder_ / "my tools/Recorder.sh").Utf8();
+      std::optional<pid_t> child;
+      process.OnStarted = [&](const ProcessIdentity& identity) {
+        child = static_cast<pid_t>(identity.id);
+        ASSERT_EQ(::kill(*child, SIGKILL), 0);
+        if (death.wait_till_gone) {
+          siginfo_t info{};
+          ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(*child), &info, WEXITED | WNOWAIT), 0);
+        }
+      };
+      const std::optional<EProcess> failure = FailureOf<EProcess>([&] { process.Launch(); });
+      ASSERT_TRUE(child);
+      ASSERT_TRUE(failure);
+      EXPECT_EQ(failure->Message(),
+                "Failed to execute " + process.CommandLine() + " : " + std::to_string(EPIPE));
+      // Reaped already: no such child is left to wait for.
+      siginfo_t info{};
+      const int waited = ::waitid(P_PID, static_cast<id_t>(*child), &info, WEXITED | WNOHANG);
+      const int error = errno;
+      EXPECT_EQ(waited, -1);
+      EXPECT_EQ(error, ECHILD);
+    }
+  }
+  EXPECT_FALSE(fs::exists(Record()));
 }
 
 }  // namespace
