@@ -45,18 +45,15 @@ void RequireFlatDictionary(const platform::Path& archive) {
 FileIdentity BringInDictionary(const platform::Path& user_archive,
                                const platform::Path& installed) {
   platform::TMemoryStream bytes;
-  platform::TDateTime modified = 0;
   {
     platform::TFileStream file(user_archive, platform::FileMode::kOpenRead);
     bytes.CopyFrom(file, 0);
-    const std::optional<platform::FileInfo> info = platform::QueryFile(user_archive);
-    if (info) modified = info->last_write;
   }
   // Refused before it is copied or the application sees it: the user's file stays as it is.
   RequireFlatDictionary(zip::ReadArchiveMembers(bytes, user_archive.Utf8()), user_archive.Utf8());
   platform::TFileStream copy(installed, platform::FileMode::kCreate);
   copy.WriteBuffer(bytes.Bytes().data(), bytes.Bytes().size());
-  return IdentityOf(bytes.Bytes(), modified);
+  return IdentityOf(bytes.Bytes());
 }
 
 }  // namespace launcher

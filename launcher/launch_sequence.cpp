@@ -1,5 +1,6 @@
 #include "launcher/launch_sequence.h"
 
+#include <optional>
 #include <string>
 
 #include "launcher/bundle_routines.h"
@@ -9,6 +10,7 @@
 #include "launcher/leftover.h"
 #include "launcher/progress_record.h"
 #include "launcher/save_check.h"
+#include "launcher/session_end.h"
 #include "launcher/session_save.h"
 #include "platform/command_line.h"
 #include "platform/copy_file.h"
@@ -18,6 +20,7 @@
 #include "platform/native.h"
 #include "platform/process.h"
 #include "platform/remove_folder_tree.h"
+#include "platform/startup.h"
 #include "resources/bundle.h"
 
 namespace launcher {
@@ -114,11 +117,15 @@ void RunApplication(const platform::Path& install_dir, const platform::Path& lau
   process.Launch();
 }
 
-// Every path is a plain concatenation of one of the two folders and a literal.
-void InstallRunAndSave(const resources::ResourceRegistry& registry,
-                       const platform::Path& launcher_dir, const platform::Path& install_dir) {
+// Every path is a plain concatenation of one of the two folders and a literal. Gives what the
+// user must be told once the run is over, the installation reduced to its record until then.
+std::optional<std::string> InstallRunAndSave(const resources::ResourceRegistry& registry,
+                                             const platform::Path& launcher_dir,
+                                             const platform::Path& install_dir) {
   RequireNoLinkAt(install_dir);
-  ReclaimLeftover(install_dir, launcher_dir);
+  if (std::optional<std::string> untold = ReclaimLeftover(install_dir, launcher_dir)) {
+    return untold;
+  }
   RequireSavable(launcher_dir);
 
   Installation installation(install_dir);
@@ -133,29 +140,22 @@ void InstallRunAndSave(const resources::ResourceRegistry& registry,
                  [&](const platform::ProcessIdentity& started) {
                    record.progress = Progress::kRunning;
                    record.application = started;
+                   record.boot = platform::BootIdentity();
                    WriteProgressRecord(install_dir, record);
                  });
   installation.Keep(true);
 
-  const SaveOutcome saved =
-      SaveSession({install_dir, launcher_dir, record.dictionary, record.program}, launcher_dir);
-  if (!saved.kept_in_installation) {
-    installation.Keep(false);
-    record.progress = Progress::kSaved;
-    try {
-      WriteProgressRecord(install_dir, record);
-    } catch (const platform::Exception&) {
-      // A record left at "running" only makes a next start save the same work again.
-    }
-  }
-  if (!saved.in_place) {
-    throw ELaunchError("Not all of your work could be saved in place. " + saved.Notes());
-  }
+  const SaveOutcome saved = SaveSession({.install_dir = install_dir,
+                                         .launcher_dir = launcher_dir,
+                                         .dictionary = record.dictionary,
+                                         .program = record.program},
+                                        launcher_dir);
+  return EndSession(install_dir, record, saved, kRunLeads);
 }
 
 }  // namespace
 
-void LaunchSequence(const resources::ResourceRegistry& registry) {
+int LaunchSequence(const resources::ResourceRegistry& registry) {
   // Formed before anything can fail, so the clean-up never meets a partial folder name.
   const platform::Path temp_folder = platform::TempFolder();
   const platform::Path launcher_dir = platform::CurrentFolder() + "\\";
@@ -170,7 +170,12 @@ void LaunchSequence(const resources::ResourceRegistry& registry) {
     const bool in_use = lock.Result() == platform::InstanceLock::Outcome::kHeldElsewhere;
     throw ELaunchError(platform::Format(in_use ? kInUse : kCannotLock, folder.c_str()));
   }
-  InstallRunAndSave(registry, launcher_dir, install_dir);
+  const std::optional<std::string> untold = InstallRunAndSave(registry, launcher_dir, install_dir);
+  if (!untold) return 0;
+  platform::ShowFailureReport(std::make_exception_ptr(ELaunchError(*untold)));
+  // Seen: the record of what was to be told goes, and the installation with it.
+  platform::RemoveFolderTree(install_dir, false);
+  return platform::kFailureExitCode;
 }
 
 }  // namespace launcher

@@ -1,17 +1,26 @@
 #include "launcher/leftover.h"
 
-#include <optional>
-
+#include "launcher/installation_names.h"
 #include "launcher/launch_error.h"
 #include "launcher/progress_record.h"
+#include "launcher/session_end.h"
 #include "launcher/session_save.h"
 #include "platform/exception.h"
+#include "platform/files.h"
 #include "platform/native.h"
 #include "platform/remove_folder_tree.h"
 
 namespace launcher {
 
 namespace {
+
+constexpr SaveLeads kRecoveryLeads = {
+    "An earlier start was cut short, and its work could not be saved. ",
+    "An earlier start was cut short; its work is saved, but not in place. ",
+    "An earlier start was cut short; its work is saved. "};
+constexpr SaveLeads kUnreadableLeads = {
+    "An earlier start left work that could not be saved. ",
+    "An earlier start left work that is kept beside your files. ", ""};
 
 // The first entry the folder still holds, depth first; the folder itself when it is empty.
 platform::Path FirstEntryLeftIn(const platform::Path& folder) {
@@ -24,14 +33,56 @@ platform::Path FirstEntryLeftIn(const platform::Path& folder) {
   return folder.WithoutTrailingDelimiters();
 }
 
-}  // namespace
-
-void ReclaimLeftover(const platform::Path& install_dir, const platform::Path& launcher_dir) {
+// Raises when the leftover is still there.
+void RequireGone(const platform::Path& install_dir) {
   const platform::Path folder = install_dir.WithoutTrailingDelimiters();
   if (!platform::QueryFile(folder)) return;
+  throw ELaunchError(platform::Format(
+      "The installation folder \"%s\" is left from an earlier start and cannot be removed: "
+      "another program still uses \"%s\". Close it (or restart Windows), then start the "
+      "launcher again",
+      folder.Utf8().c_str(), FirstEntryLeftIn(install_dir).Utf8().c_str()));
+}
 
-  std::optional<SaveOutcome> saved;
-  const std::optional<ProgressRecord> record = ReadProgressRecord(install_dir);
+// After EndSession: the leftover is gone, or stays for the message the user must see. One that
+// stays without a message (its record could not be written, or a file of it is held) is not
+// touched again: it stops the run.
+std::optional<std::string> Ended(const platform::Path& install_dir,
+                                 std::optional<std::string> message) {
+  if (!message) RequireGone(install_dir);
+  return message;
+}
+
+// The record cannot say whether the leftover holds a session's unsaved work, nor whose folder
+// it came from: whatever work it may hold is kept in copies beside this run's user's files.
+std::optional<std::string> KeepUnrecorded(const platform::Path& install_dir,
+                                          const platform::Path& launcher_dir,
+                                          const std::string& why) {
+  Session session{.install_dir = install_dir, .launcher_dir = launcher_dir};
+  // Any identity will do: the doubt keeps the user's own dictionary from being compared.
+  if (platform::QueryFile(install_dir + kDictionaryFolder)) session.dictionary = FileIdentity{};
+  session.folder_doubt = platform::Format(
+      "the record of an earlier start could not be read (%s), so its work may not be saved",
+      why.c_str());
+  const SaveOutcome saved = SaveSession(session, launcher_dir);
+  ProgressRecord record;
+  record.launcher_dir = launcher_dir;
+  return Ended(install_dir, EndSession(install_dir, record, saved, kUnreadableLeads));
+}
+
+}  // namespace
+
+std::optional<std::string> ReclaimLeftover(const platform::Path& install_dir,
+                                           const platform::Path& launcher_dir) {
+  const platform::Path folder = install_dir.WithoutTrailingDelimiters();
+  if (!platform::QueryFile(folder)) return std::nullopt;
+
+  std::optional<ProgressRecord> record;
+  try {
+    record = ReadProgressRecord(install_dir);
+  } catch (const platform::Exception& unreadable) {
+    return KeepUnrecorded(install_dir, launcher_dir, unreadable.Message());
+  }
   if (record && record->progress == Progress::kRunning) {
     if (record->application && platform::ProcessIsRunning(*record->application)) {
       throw ELaunchError(platform::Format(
@@ -39,25 +90,23 @@ void ReclaimLeftover(const platform::Path& install_dir, const platform::Path& la
           "close it, then start the launcher again",
           static_cast<unsigned>(record->application->id), folder.Utf8().c_str()));
     }
-    saved =
-        SaveSession({install_dir, record->launcher_dir, record->dictionary, record->program, true},
-                    launcher_dir);
-    if (saved->kept_in_installation) {
-      throw ELaunchError("An earlier start was cut short, and its work could not be saved. " +
-                         saved->Notes());
-    }
+    const Session session{.install_dir = install_dir,
+                          .launcher_dir = record->launcher_dir,
+                          .dictionary = record->dictionary,
+                          .program = record->program,
+                          .cut_short = true,
+                          .after_restart = !platform::IsCurrentBoot(record->boot)};
+    const SaveOutcome saved = SaveSession(session, launcher_dir);
+    return Ended(install_dir, EndSession(install_dir, *record, saved, kRecoveryLeads));
   }
-  if (!platform::RemoveFolderTree(install_dir, false)) {
-    throw ELaunchError(platform::Format(
-        "The installation folder \"%s\" is left from an earlier start and cannot be removed: "
-        "another program still uses \"%s\". Close it (or restart Windows), then start the "
-        "launcher again",
-        folder.Utf8().c_str(), FirstEntryLeftIn(install_dir).Utf8().c_str()));
+  if (record && !record->untold.empty()) {
+    std::string message = "An earlier start could not tell you this:";
+    for (const std::string& untold : record->untold) message += " " + untold;
+    return message;
   }
-  if (saved && !saved->in_place) {
-    throw ELaunchError("An earlier start was cut short; its work is saved, but not in place. " +
-                       saved->Notes());
-  }
+  platform::RemoveFolderTree(install_dir, false);
+  RequireGone(install_dir);
+  return std::nullopt;
 }
 
 }  // namespace launcher

@@ -6,6 +6,6 @@ int main(int argc, char** argv) {
   return platform::RunProgram(argc, argv, [] {
     resources::ResourceRegistry registry;
     resources::RegisterBundle(registry);
-    launcher::LaunchSequence(registry);
+    return launcher::LaunchSequence(registry);
   });
 }

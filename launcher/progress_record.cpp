@@ -7,6 +7,7 @@
 
 #include "launcher/installation_names.h"
 #include "platform/exception.h"
+#include "platform/files.h"
 #include "platform/in_use_retry.h"
 #include "platform/temporary_file.h"
 
@@ -15,9 +16,10 @@ namespace launcher {
 namespace {
 
 // The first line names the format, so that a record of another kind is never taken for one.
-constexpr std::string_view kHeading = "korvantel-launcher progress 1";
+constexpr std::string_view kHeading = "korvantel-launcher progress 2";
 constexpr std::size_t kLongestRecord = 64 * 1024;
 constexpr char kNone[] = "none";
+constexpr char kNotWhole[] = "\"%s\" is not a whole progress record";
 
 constexpr std::array<std::pair<Progress, std::string_view>, 3> kProgressNames = {
     {{Progress::kInstalled, "installed"},
@@ -38,11 +40,40 @@ std::optional<Progress> ProgressNamed(std::string_view name) {
   return std::nullopt;
 }
 
+// A value on one line: "%", control characters and DEL as "%XX", every other byte as it is.
+std::string Escaped(std::string_view text) {
+  std::string line;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '%' || byte < 0x20 || byte == 0x7f) {
+      line += platform::Format("%%%02X", byte);
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
+std::optional<std::string> Unescaped(std::string_view line) {
+  std::string text;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != '%') {
+      text += line[i];
+      continue;
+    }
+    unsigned byte = 0;
+    if (line.size() - i < 3) return std::nullopt;
+    const auto [end, error] = std::from_chars(line.data() + i + 1, line.data() + i + 3, byte, 16);
+    if (error != std::errc() || end != line.data() + i + 3) return std::nullopt;
+    text += static_cast<char>(byte);
+    i += 2;
+  }
+  return text;
+}
+
 std::string Describe(const std::optional<FileIdentity>& identity) {
   if (!identity) return kNone;
-  return platform::Format("%lld %lld %08x", static_cast<long long>(identity->size),
-                          static_cast<long long>(identity->modified),
-                          static_cast<unsigned>(identity->crc32));
+  return std::to_string(identity->size) + " " + HexText(identity->sha256);
 }
 
 // Whitespace-separated numbers, all of them, in the given bases.
@@ -63,9 +94,17 @@ bool ParseNumbers(std::string_view text, std::pair<Numbers*, int>... numbers) {
 std::optional<std::optional<FileIdentity>> ParseIdentity(std::string_view text) {
   if (text == kNone) return std::optional<FileIdentity>();
   FileIdentity identity;
-  if (!ParseNumbers(text, std::pair{&identity.size, 10}, std::pair{&identity.modified, 10},
-                    std::pair{&identity.crc32, 16})) {
+  const std::size_t space = text.find(' ');
+  if (space == std::string_view::npos ||
+      !ParseNumbers(text.substr(0, space), std::pair{&identity.size, 10})) {
     return std::nullopt;
+  }
+  const std::string_view digest = text.substr(space + 1);
+  if (digest.size() != 2 * identity.sha256.size()) return std::nullopt;
+  for (std::size_t i = 0; i < identity.sha256.size(); ++i) {
+    const auto [end, error] =
+        std::from_chars(digest.data() + 2 * i, digest.data() + 2 * i + 2, identity.sha256[i], 16);
+    if (error != std::errc() || end != digest.data() + 2 * i + 2) return std::nullopt;
   }
   return std::optional<FileIdentity>(identity);
 }
@@ -79,19 +118,22 @@ platform::Path RecordPath(const platform::Path& install_dir) {
 std::string Serialize(const ProgressRecord& record) {
   std::string text(kHeading);
   text += "\nstate=" + std::string(NameOf(record.progress));
-  text += "\nfolder=" + record.launcher_dir.Utf8();
+  text += "\nfolder=" + Escaped(record.launcher_dir.Utf8());
   if (record.application) {
     text += "\napplication=" + std::to_string(record.application->id) + " " +
             std::to_string(record.application->start);
   }
+  if (!record.boot.empty()) text += "\nboot=" + Escaped(record.boot);
   text += "\ndictionary=" + Describe(record.dictionary);
   text += "\nprogram=" + Describe(record.program);
+  for (const std::string& note : record.untold) text += "\nuntold=" + Escaped(note);
   text += "\n";
   return text;
 }
 
 std::optional<ProgressRecord> ParseProgressRecord(std::string_view text) {
   std::map<std::string_view, std::string_view> fields;
+  ProgressRecord record;
   bool first = true;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
@@ -105,15 +147,28 @@ std::optional<ProgressRecord> ParseProgressRecord(std::string_view text) {
     }
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) return std::nullopt;
-    fields[line.substr(0, equals)] = line.substr(equals + 1);
+    const std::string_view key = line.substr(0, equals);
+    const std::string_view value = line.substr(equals + 1);
+    if (key == "untold") {
+      std::optional<std::string> note = Unescaped(value);
+      if (!note) return std::nullopt;
+      record.untold.push_back(std::move(*note));
+    } else if (!fields.emplace(key, value).second) {
+      return std::nullopt;
+    }
   }
-  ProgressRecord record;
+  if (!fields.contains("folder")) return std::nullopt;
   const std::optional<Progress> progress = ProgressNamed(fields["state"]);
   const auto dictionary = ParseIdentity(fields["dictionary"]);
   const auto program = ParseIdentity(fields["program"]);
-  if (!progress || !dictionary || !program || !fields.contains("folder")) return std::nullopt;
+  const std::optional<std::string> folder = Unescaped(fields["folder"]);
+  const std::optional<std::string> boot = Unescaped(fields["boot"]);
+  if (!progress || !dictionary || !program || !folder || !boot) {
+    return std::nullopt;
+  }
   record.progress = *progress;
-  record.launcher_dir = platform::Path(std::string(fields["folder"]));
+  record.launcher_dir = platform::Path(*folder);
+  record.boot = *boot;
   record.dictionary = *dictionary;
   record.program = *program;
   if (fields.contains("application")) {
@@ -143,22 +198,24 @@ void WriteProgressRecord(const platform::Path& install_dir, const ProgressRecord
 }
 
 std::optional<ProgressRecord> ReadProgressRecord(const platform::Path& install_dir) {
-  platform::NativeFile file;
-  platform::RetryWhileInUse([&] {
-    file = platform::NativeFile::Open(RecordPath(install_dir), platform::FileAccess::kRead,
-                                      platform::FileShare::kDenyWrite);
-    return file.IsOpen();
-  });
-  if (!file.IsOpen()) return std::nullopt;
+  const platform::Path path = RecordPath(install_dir);
+  if (!platform::QueryFile(path)) return std::nullopt;
+  platform::NativeFile file =
+      platform::OpenWhileInUse(path, platform::FileAccess::kRead, platform::FileShare::kDenyWrite);
+  if (!file.IsOpen()) {
+    throw platform::EFOpenError(platform::Format(platform::kUnableToOpenFile, path.Utf8().c_str()));
+  }
   std::vector<char> text(kLongestRecord);
   std::size_t length = 0;
   while (length < text.size()) {
     const std::optional<std::size_t> got = file.Read(text.data() + length, text.size() - length);
-    if (!got) return std::nullopt;
+    if (!got) throw platform::EReadError(platform::Format(kNotWhole, path.Utf8().c_str()));
     if (*got == 0) break;
     length += *got;
   }
-  return ParseProgressRecord(std::string_view(text.data(), length));
+  std::optional<ProgressRecord> record = ParseProgressRecord(std::string_view(text.data(), length));
+  if (!record) throw platform::EReadError(platform::Format(kNotWhole, path.Utf8().c_str()));
+  return record;
 }
 
 }  // namespace launcher

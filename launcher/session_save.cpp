@@ -1,5 +1,6 @@
 #include "launcher/session_save.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "platform/datetime.h"
 #include "platform/exception.h"
 #include "platform/files.h"
+#include "platform/in_use_retry.h"
 #include "platform/native.h"
 #include "platform/path.h"
 #include "platform/temporary_file.h"
@@ -21,9 +23,23 @@ namespace {
 // "vevivur (unsaved 2026-12-12 21-30-05).zip", and " 2", " 3"... before the ")" while taken.
 constexpr int kMostCopiesASecond = 99;
 
-enum class Aside { kUnsaved, kConflict };
+enum class Aside {
+  kUnsaved,   // the session's file, which could not go in place
+  kConflict,  // the session's file, beside another program's
+  kPrevious,  // the user's file the save replaced, kept after a restart
+};
 
-const char* WordFor(Aside why) { return why == Aside::kUnsaved ? "unsaved" : "conflict"; }
+const char* WordFor(Aside why) {
+  switch (why) {
+    case Aside::kUnsaved:
+      return "unsaved";
+    case Aside::kConflict:
+      return "conflict";
+    case Aside::kPrevious:
+      return "before recovery";
+  }
+  return "";
+}
 
 struct NameParts {
   std::string stem;       // "vevivur"
@@ -48,6 +64,7 @@ std::string AsideName(const std::string& file_name, Aside why, int copy) {
   return name + ")" + parts.extension;
 }
 
+// Whether `name` is that of a copy of the session's file kept aside.
 bool IsAsideName(const std::string& name, const std::string& file_name) {
   const NameParts parts = PartsOf(file_name);
   const std::string ending = ")" + parts.extension;
@@ -60,6 +77,17 @@ bool IsAsideName(const std::string& name, const std::string& file_name) {
   }
   return false;
 }
+
+// What the user's file is, at one try of putting the session's file in its place.
+enum class Found {
+  kSessions,  // the session's own bytes: already in place
+  kUnreadable,
+  kChanged,  // another program's bytes
+  kReadOnly,
+  kAsAtStart,  // to be replaced
+  kAbsent,     // none, as at the start of the session
+  kRemoved,    // none, though there was one at the start
+};
 
 // One of the session's files, produced into a temporary file and put where it can go.
 class FileSave {
@@ -75,33 +103,27 @@ class FileSave {
         at_start_(at_start),
         produce_(std::move(produce)) {}
 
-  // The user's own folder first; where it takes no new file, the spare one, for a copy.
+  // In place in the user's folder; failing that, a copy in the spare folder; failing that, the
+  // work stays where it is.
   void Run(const platform::Path& kept_in) {
-    std::string reason;
-    for (const platform::Path* folder : {&session_.launcher_dir, &spare_dir_}) {
-      if (folder == &spare_dir_ && spare_dir_ == session_.launcher_dir) break;
-      try {
-        const platform::Path target = *folder + platform::Path(file_name_);
-        platform::TemporaryFile staged(target);
-        if (!staged.IsOpen()) {
-          throw platform::EFCreateError(
-              platform::Format(platform::kUnableToCreateFile, target.Utf8().c_str()));
-        }
-        produce_(staged);
-        if (folder == &session_.launcher_dir) {
-          Place(staged, target);
-        } else {
-          KeepAside(staged, *folder, Aside::kUnsaved,
-                    platform::Format("\"%s\" could not be written in its folder (%s)",
-                                     (session_.launcher_dir.Utf8() + file_name_).c_str(),
-                                     reason.c_str()));
-        }
+    std::string reason = session_.folder_doubt;
+    if (reason.empty()) {
+      if (SaveInto(session_.launcher_dir, reason,
+                   [this](platform::TemporaryFile& staged) { Place(staged); })) {
         return;
-      } catch (const platform::Exception& failure) {
-        reason = failure.Message();
       }
+      if (spare_dir_ == session_.launcher_dir) return Kept(kept_in, reason);
     }
-    Kept(kept_in, reason);
+    const std::string why_aside =
+        session_.folder_doubt.empty()
+            ? platform::Format("\"%s\" could not be written in its folder (%s)",
+                               (session_.launcher_dir.Utf8() + file_name_).c_str(), reason.c_str())
+            : session_.folder_doubt;
+    if (!SaveInto(spare_dir_, reason, [&](platform::TemporaryFile& staged) {
+          KeepAside(staged, spare_dir_, Aside::kUnsaved, why_aside);
+        })) {
+      Kept(kept_in, reason);
+    }
   }
 
   // The work stays where it is, in the installation, for the next start to save.
@@ -115,16 +137,71 @@ class FileSave {
   }
 
  private:
-  void Place(platform::TemporaryFile& staged, const platform::Path& target) {
-    const std::optional<FileIdentity> staged_identity = CurrentIdentity(staged.OwnPath());
-    if (!staged_identity) {
+  // The file produced beside the user's in `folder` and put by `put`; false, with the reason,
+  // when that fails.
+  bool SaveInto(const platform::Path& folder, std::string& reason,
+                const std::function<void(platform::TemporaryFile&)>& put) {
+    try {
+      const platform::Path target = folder + platform::Path(file_name_);
+      platform::TemporaryFile staged(target);
+      if (!staged.IsOpen()) {
+        throw platform::EFCreateError(
+            platform::Format(platform::kUnableToCreateFile, target.Utf8().c_str()));
+      }
+      produce_(staged);
+      put(staged);
+      return true;
+    } catch (const platform::Exception& failure) {
+      reason = failure.Message();
+      return false;
+    }
+  }
+
+  Found Look(const platform::Path& target, const FileIdentity& sessions) const {
+    std::optional<FileIdentity> now;
+    try {
+      now = CurrentIdentity(target);
+    } catch (const platform::Exception&) {
+      return Found::kUnreadable;
+    }
+    if (!now) return at_start_ ? Found::kRemoved : Found::kAbsent;
+    if (*now == sessions) return Found::kSessions;
+    if (now != at_start_) return Found::kChanged;
+    const std::optional<platform::FileInfo> info = platform::QueryFile(target);
+    if (info && (info->attributes & platform::kAttrReadOnly) != 0) return Found::kReadOnly;
+    return Found::kAsAtStart;
+  }
+
+  // The user's file is looked at again right before each try, so that a file another program
+  // puts there while the save waits is never overwritten; where there is none, the session's
+  // takes a free name only.
+  void Place(platform::TemporaryFile& staged) {
+    const platform::Path& target = staged.Target();
+    const std::optional<FileIdentity> sessions = CurrentIdentity(staged.OwnPath());
+    if (!sessions) {
       throw platform::EFOpenError(
           platform::Format(platform::kUnableToOpenFile, staged.OwnPath().Utf8().c_str()));
     }
     const char* target_name = target.Utf8().c_str();
     // A run of this session cut short between keeping this very work aside and saying so.
     const std::optional<platform::Path> earlier_copy =
-        session_.cut_short ? CopyHolding(*staged_identity) : std::nullopt;
+        session_.cut_short ? CopyHolding(*sessions) : std::nullopt;
+    std::optional<platform::Path> previous;
+    Found found = Found::kUnreadable;
+    const bool done = platform::RetryWhileInUse([&] {
+      found = Look(target, *sessions);
+      if (found == Found::kAsAtStart) {
+        if (session_.after_restart && !previous) previous = KeepPrevious(target);
+        return staged.PlaceBy([&target](const platform::Path& own) {
+          return platform::ReplaceFileAtomically(own, target);
+        });
+      }
+      if (found == Found::kAbsent || found == Found::kRemoved) {
+        return staged.PlaceBy(
+            [&target](const platform::Path& own) { return platform::RenameFile(own, target); });
+      }
+      return true;
+    });
     const auto keep_aside = [&](Aside why, const std::string& what_happened) {
       if (earlier_copy) {
         Note(*earlier_copy, why, what_happened);
@@ -132,35 +209,56 @@ class FileSave {
         KeepAside(staged, session_.launcher_dir, why, what_happened);
       }
     };
-    std::optional<FileIdentity> now;
-    try {
-      now = CurrentIdentity(target);
-    } catch (const platform::Exception&) {
-      keep_aside(Aside::kUnsaved, platform::Format("\"%s\" could not be read", target_name));
-      return;
+    if (previous) {
+      outcome_.notes.push_back(platform::Format(
+          "The computer restarted while the application of an earlier start ran, so the files "
+          "it left may not be whole: the %s you had before is kept in \"%s\".",
+          file_name_.c_str(), previous->Utf8().c_str()));
     }
-    if (now && staged_identity->SameBytes(*now)) return;  // already there
-    if (now != at_start_) {
-      keep_aside(Aside::kConflict,
-                 platform::Format("\"%s\" was changed by another program during the session and "
-                                  "is left as that program made it",
-                                  target_name));
-      return;
+    if (!done) {
+      const bool held = platform::LastRefusalMayPass();
+      return keep_aside(Aside::kUnsaved,
+                        platform::Format("\"%s\" could not be replaced (%s)", target_name,
+                                         held ? "another program holds it" : "the system refused"));
     }
-    const std::optional<platform::FileInfo> info = platform::QueryFile(target);
-    if (info && (info->attributes & platform::kAttrReadOnly) != 0) {
-      keep_aside(Aside::kUnsaved, platform::Format("\"%s\" is read-only", target_name));
-      return;
+    switch (found) {
+      case Found::kUnreadable:
+        return keep_aside(Aside::kUnsaved,
+                          platform::Format("\"%s\" could not be read", target_name));
+      case Found::kChanged:
+        return keep_aside(
+            Aside::kConflict,
+            platform::Format("\"%s\" was changed by another program during the session and is "
+                             "left as that program made it",
+                             target_name));
+      case Found::kReadOnly:
+        return keep_aside(Aside::kUnsaved, platform::Format("\"%s\" is read-only", target_name));
+      case Found::kRemoved:
+        outcome_.notes.push_back(
+            platform::Format("\"%s\" was removed by another program during the session; this "
+                             "session's %s is in its place.",
+                             target_name, file_name_.c_str()));
+        break;
+      case Found::kSessions:
+      case Found::kAsAtStart:
+      case Found::kAbsent:
+        break;
     }
-    if (staged.ReplaceTarget()) {
-      // Nothing the earlier copy holds is missing from the file in place now.
-      if (earlier_copy) platform::RemoveFile(*earlier_copy);
-      return;
+    // Nothing the earlier copy holds is missing from the file in place now.
+    if (earlier_copy) platform::RemoveFile(*earlier_copy);
+  }
+
+  // A copy of the user's file `target` beside it, before the save replaces it; raises when
+  // none can be made, so that nothing is replaced.
+  platform::Path KeepPrevious(const platform::Path& target) {
+    for (int copy = 1; copy <= kMostCopiesASecond; ++copy) {
+      const platform::Path aside =
+          session_.launcher_dir + platform::Path(AsideName(file_name_, Aside::kPrevious, copy));
+      if (platform::CopyFileContents(target, aside, platform::kCopyKeepTime)) return aside;
     }
-    const bool held = platform::LastRefusalMayPass();
-    keep_aside(Aside::kUnsaved,
-               platform::Format("\"%s\" could not be replaced (%s)", target_name,
-                                held ? "another program holds it" : "the system refused"));
+    throw platform::EFCreateError(platform::Format("No copy of \"%s\" could be written in \"%s\"",
+                                                   target.Utf8().c_str(),
+                                                   session_.launcher_dir.Utf8().c_str()));
   }
 
   // A copy beside the user's file that holds these very bytes; one that cannot be read is not.
@@ -169,8 +267,7 @@ class FileSave {
       if (!IsAsideName(found.name.Utf8(), file_name_) || found.size != identity.size) continue;
       const platform::Path copy = session_.launcher_dir + found.name;
       try {
-        const std::optional<FileIdentity> held = CurrentIdentity(copy);
-        if (held && held->SameBytes(identity)) return copy;
+        if (CurrentIdentity(copy) == identity) return copy;
       } catch (const platform::Exception&) {
         // Another program holds it: it is not counted as this session's.
       }
@@ -213,7 +310,11 @@ class FileSave {
 }  // namespace
 
 std::size_t LongestSavedName() {
-  return AsideName(kDictionaryArchive, Aside::kConflict, kMostCopiesASecond).size();
+  std::size_t longest = 0;
+  for (const Aside why : {Aside::kUnsaved, Aside::kConflict, Aside::kPrevious}) {
+    longest = std::max(longest, AsideName(kDictionaryArchive, why, kMostCopiesASecond).size());
+  }
+  return longest;
 }
 
 std::string SaveOutcome::Notes() const {

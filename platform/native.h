@@ -174,6 +174,12 @@ std::uint32_t StartProcess(const std::string& command_line, const Path& folder, 
 // Whether that process is still running; one that has ended, also unreaped, is not.
 bool ProcessIsRunning(const ProcessIdentity& process);
 
+// A text that names the system's current boot, the same until the system restarts; empty when
+// the system cannot tell. IsCurrentBoot tells whether an earlier one names the current boot;
+// an empty one never does.
+std::string BootIdentity();
+bool IsCurrentBoot(std::string_view recorded);
+
 void SleepMilliseconds(unsigned milliseconds);
 TDateTime LocalTimeNow();
 

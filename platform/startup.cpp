@@ -6,17 +6,20 @@
 
 namespace platform {
 
-int RunProgram(int argc, char** argv, const std::function<void()>& body) {
+int RunProgram(int argc, char** argv, const std::function<int()>& body) {
   InitializeHost(argc, argv);
   try {
-    body();
-    return 0;
+    return body();
   } catch (...) {
-    ErrorTextWriter writer([](const std::string& block) { ShowErrorText(kErrorCaption, block); });
-    writer.Write(FailureReport(std::current_exception()));
-    writer.Finish();
+    ShowFailureReport(std::current_exception());
     return kFailureExitCode;
   }
+}
+
+void ShowFailureReport(const std::exception_ptr& failure) {
+  ErrorTextWriter writer([](const std::string& block) { ShowErrorText(kErrorCaption, block); });
+  writer.Write(FailureReport(failure));
+  writer.Finish();
 }
 
 }  // namespace platform

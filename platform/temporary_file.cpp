@@ -69,14 +69,21 @@ TemporaryFile::~TemporaryFile() {
 }
 
 bool TemporaryFile::ReplaceTarget() {
-  if (path_.Empty() || !file_.Close()) return false;
-  placed_ = RetryWhileInUse([this] { return ReplaceFileAtomically(path_, target_); });
-  return placed_;
+  return PlaceBy([this](const Path& own) {
+    return RetryWhileInUse([&] { return ReplaceFileAtomically(own, target_); });
+  });
 }
 
 bool TemporaryFile::KeepAs(const Path& path) {
-  if (path_.Empty() || !file_.Close()) return false;
-  placed_ = RetryWhileInUse([&] { return RenameFile(path_, path); });
+  return PlaceBy(
+      [&](const Path& own) { return RetryWhileInUse([&] { return RenameFile(own, path); }); });
+}
+
+bool TemporaryFile::PlaceBy(const std::function<bool(const Path& own_path)>& place) {
+  if (path_.Empty() || placed_) return false;
+  if (!file_.Close()) unsound_ = true;
+  if (unsound_) return false;
+  placed_ = place(path_);
   return placed_;
 }
 

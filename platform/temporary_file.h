@@ -2,6 +2,8 @@
 // that a failure part way never damages what the target held.
 #pragma once
 
+#include <functional>
+
 #include "platform/native.h"
 
 namespace platform {
@@ -31,12 +33,17 @@ class TemporaryFile {
   // Closes the file and gives it the free name `path` instead, where it stays; false when
   // that fails.
   bool KeepAs(const Path& path);
+  // Closes the file and lets `place` move it from its own path, for a caller that decides at
+  // each try what to do; the file is left to `place` when that gives true. False, without
+  // calling `place`, when the data could not be kept.
+  bool PlaceBy(const std::function<bool(const Path& own_path)>& place);
 
  private:
   Path target_;
   Path path_;
   NativeFile file_;
   bool placed_ = false;
+  bool unsound_ = false;  // its close reported lost data
 };
 
 }  // namespace platform

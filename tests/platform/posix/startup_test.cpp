@@ -61,7 +61,10 @@ class StartupTest : public ::testing::Test {
     std::string program = "launcher", argument = "the argument";
     char* argv[] = {program.data(), argument.data()};
     StandardErrorCapture capture(folder_.Path() / "stderr.txt");
-    const int exit_code = RunProgram(2, argv, body);
+    const int exit_code = RunProgram(2, argv, [&body] {
+      body();
+      return 0;
+    });
     error_text_ = capture.Text();
     return exit_code;
   }

@@ -17,5 +17,6 @@ int main(int argc, char** argv) {
       std::cout << std::string(1500, 'o');
       std::cerr << "and error";
     }
+    return 0;
   });
 }
