@@ -9,14 +9,18 @@
 // in the installation folder), "dictionary-link=TARGET" (a link to a file, in the
 // dictionary), "sleep=MS" (wait that long before the work), "edit=TEXT" (the dictionary
 // entry it adds says TEXT, so that a test tells the edits of its runs apart), "mark=NAME"
-// (a file NAME in its current folder, however that folder is spelt) and "unspellable" (a
-// dictionary file named "słowo.txt", which Western code pages cannot spell).
+// (a file NAME in its current folder, however that folder is spelt), "unspellable" (a
+// dictionary file named "słowo.txt", which Western code pages cannot spell), and what other
+// programs do to the user's files meanwhile, in its current folder: "rewrite=NAME" (the same
+// bytes written again, as a sync client or touch does), "remove=NAME" and "sync=NAME" (the file
+// "theirs-NAME" moved over NAME, as a sync client brings another computer's copy).
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -130,6 +134,15 @@ int main(int argc, char** argv) {
       std::ofstream(action.substr(5)) << "here\n";
     } else if (action.rfind("edit=", 0) == 0) {
       edit = action.substr(5);
+    } else if (action.rfind("rewrite=", 0) == 0) {
+      std::ifstream original(action.substr(8), std::ios::binary);
+      const std::string bytes{std::istreambuf_iterator<char>(original), {}};
+      original.close();
+      std::ofstream(action.substr(8), std::ios::binary | std::ios::trunc) << bytes;
+    } else if (action.rfind("remove=", 0) == 0) {
+      fs::remove(action.substr(7));
+    } else if (action.rfind("sync=", 0) == 0) {
+      fs::rename("theirs-" + action.substr(5), action.substr(5));
     } else if (action.rfind("dictionary-link=", 0) == 0) {
       fs::create_symlink(action.substr(16), folder / "vevivur" / "enllac.txt");
     }

@@ -1,11 +1,13 @@
 #include "launcher/dictionary.h"
 
 #include <unordered_map>
+#include <vector>
 
 #include "launcher/launch_error.h"
 #include "platform/ascii_case.h"
 #include "platform/file_stream.h"
 #include "platform/memory_stream.h"
+#include "zip/crc32.h"
 #include "zip/zip_error.h"
 
 namespace launcher {
@@ -40,6 +42,50 @@ void RequireFlatDictionary(const std::vector<zip::ArchiveMember>& members,
 void RequireFlatDictionary(const platform::Path& archive) {
   platform::TFileStream stream(archive, platform::FileMode::kOpenRead);
   RequireFlatDictionary(zip::ReadArchiveMembers(stream, archive.Utf8()), archive.Utf8());
+}
+
+namespace {
+
+constexpr std::uint32_t kNotAPlainFile =
+    platform::kAttrDirectory | platform::kAttrSymLink | platform::kAttrVolumeId;
+constexpr std::size_t kReadSize = 128 * 1024;
+
+std::uint32_t Crc32OfFile(const platform::Path& path) {
+  platform::TFileStream file(path, platform::FileMode::kOpenRead);
+  std::vector<std::uint8_t> chunk(kReadSize);
+  std::uint32_t crc = zip::kCrc32Initial;
+  while (const std::size_t got = file.Read(chunk.data(), chunk.size())) {
+    crc = zip::Crc32Update(crc, std::span(chunk).first(got));
+  }
+  return ~crc;
+}
+
+}  // namespace
+
+bool ArchiveHoldsFolder(const platform::Path& archive, const platform::Path& folder) {
+  try {
+    std::vector<zip::ArchiveMember> members;
+    {
+      platform::TFileStream stream(archive, platform::FileMode::kOpenRead);
+      members = zip::ReadArchiveMembers(stream, archive.Utf8());
+    }
+    std::size_t files = 0;
+    for (const platform::FileInfo& found : platform::ListFolder(folder + "*")) {
+      if ((found.attributes & kNotAPlainFile) == 0) ++files;
+    }
+    if (files != members.size()) return false;
+    for (const zip::ArchiveMember& member : members) {
+      const platform::Path file = folder + platform::PathFromCodePage(member.local_name);
+      const std::optional<platform::FileInfo> info = platform::QueryFile(file);
+      if (!info || (info->attributes & kNotAPlainFile) != 0 ||
+          info->size != member.uncompressed_size || Crc32OfFile(file) != member.crc32) {
+        return false;
+      }
+    }
+    return true;
+  } catch (const platform::Exception&) {
+    return false;
+  }
 }
 
 FileIdentity BringInDictionary(const platform::Path& user_archive,

@@ -22,6 +22,11 @@ void RequireFlatDictionary(const std::vector<zip::ArchiveMember>& members,
 // archive it refuses.
 void RequireFlatDictionary(const platform::Path& archive);
 
+// Whether the archive at `archive` holds exactly the plain files directly inside `folder`, each
+// by its name, size and CRC-32: what packing that folder gives, whenever it was packed. False
+// for an archive that cannot be read or that the reader refuses.
+bool ArchiveHoldsFolder(const platform::Path& archive, const platform::Path& folder);
+
 // Brings the user's dictionary archive `user_archive` into the installation as `installed`:
 // reads it once, refuses it as RequireFlatDictionary does, and writes the very bytes it
 // checked. Gives the identity of what it read, by which the save later tells whether another

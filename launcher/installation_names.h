@@ -1,10 +1,11 @@
 // The names the launcher and its bundle work with, each written once: for the launcher, for the
 // build's check and writer of bundles (packaging/), and for the benchmark's scripts, which
 // bench/installation_names hands them to. Paths are formed from them by plain concatenation
-// with the launcher's folder or the installation folder, both of which end with a delimiter;
-// some paths add one of their own all the same, and the doubled delimiter goes to the system as
-// it stands, which takes it for one.
+// with the launcher's folder or the installation folder, both of which end with the host's
+// delimiter.
 #pragma once
+
+#include "platform/path.h"
 
 namespace launcher {
 
@@ -16,9 +17,13 @@ inline constexpr char kStoredRuntimeArchive[] = "Yap.zip";
 inline constexpr char kDictionaryArchive[] = "vevivur.zip";
 // The launcher names the run-time archive so: names match without regard to case.
 inline constexpr char kRuntimeArchive[] = "yap.zip";
-inline constexpr char kDictionaryFolder[] = "vevivur\\";
+inline constexpr char kDictionaryFolder[] = "vevivur";
 inline constexpr char kTable[] = "trad_dyn.csv";
 inline constexpr char kProgram[] = "trad_dyn.pl";
+// The dictionary folder of the installation `install_dir`, ending with a delimiter.
+inline platform::Path DictionaryFolderIn(const platform::Path& install_dir) {
+  return (install_dir + kDictionaryFolder).WithTrailingDelimiter();
+}
 // The launcher's own record of how far a run got, kept in the installation folder.
 inline constexpr char kProgressRecord[] = "korvantel-launcher.progress";
 

@@ -69,10 +69,10 @@ void RequireNoLinkAt(const platform::Path& install_dir) {
 void Install(const resources::ResourceRegistry& registry, const platform::Path& install_dir) {
   platform::MakeFolderChain(install_dir);  // a folder not made shows as the bundle is saved
   SaveResourceToFile(registry, resources::kBundleResourceName, install_dir + kBundleArchive);
-  ExtractArchive(install_dir + "\\" + kBundleArchive, install_dir, kFolderMode);
+  ExtractArchive(install_dir + kBundleArchive, install_dir, kFolderMode);
   platform::RemoveFile(install_dir + kBundleArchive);
-  ExtractArchive(install_dir + "\\" + kRuntimeArchive, install_dir, kFolderMode);
-  platform::RemoveFile(install_dir + "\\" + kRuntimeArchive);
+  ExtractArchive(install_dir + kRuntimeArchive, install_dir, kFolderMode);
+  platform::RemoveFile(install_dir + kRuntimeArchive);
 }
 
 // The user's files brought in; gives the record of the session they begin, with what the
@@ -87,8 +87,7 @@ ProgressRecord BringIn(const platform::Path& launcher_dir, const platform::Path&
   } else {
     RequireFlatDictionary(install_dir + kDictionaryArchive);
   }
-  ExtractArchive(install_dir + "\\" + kDictionaryArchive, install_dir + kDictionaryFolder,
-                 kFolderMode);
+  ExtractArchive(install_dir + kDictionaryArchive, DictionaryFolderIn(install_dir), kFolderMode);
   if (platform::FileIsPresent(launcher_dir + kTable)) {
     platform::CopyFileContents(launcher_dir + kTable, install_dir + kTable,
                                platform::kCopyOverwrite);
@@ -158,13 +157,13 @@ std::optional<std::string> InstallRunAndSave(const resources::ResourceRegistry& 
 int LaunchSequence(const resources::ResourceRegistry& registry) {
   // Formed before anything can fail, so the clean-up never meets a partial folder name.
   const platform::Path temp_folder = platform::TempFolder();
-  const platform::Path launcher_dir = platform::CurrentFolder() + "\\";
-  const platform::Path install_dir = temp_folder + "\\" + kInstallFolder + "\\";
+  const platform::Path launcher_dir = platform::CurrentFolder().WithTrailingDelimiter();
+  const platform::Path install_dir = (temp_folder + kInstallFolder).WithTrailingDelimiter();
   // Taken before the installation is looked at; a launcher that cannot have it stops at once
   // and, as the installation is not its own, leaves it alone. The lock lies beside the
   // installation, in a temporary folder that may not exist yet.
   if (!temp_folder.Empty()) platform::MakeFolderChain(temp_folder);
-  const platform::InstanceLock lock(temp_folder + "\\" + kInstallFolder + ".lock");
+  const platform::InstanceLock lock(temp_folder + kInstallFolder + ".lock");
   if (lock.Result() != platform::InstanceLock::Outcome::kHeld) {
     const std::string folder = install_dir.WithoutTrailingDelimiters().Utf8();
     const bool in_use = lock.Result() == platform::InstanceLock::Outcome::kHeldElsewhere;

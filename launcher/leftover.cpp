@@ -1,5 +1,6 @@
 #include "launcher/leftover.h"
 
+#include "launcher/dictionary.h"
 #include "launcher/installation_names.h"
 #include "launcher/launch_error.h"
 #include "launcher/progress_record.h"
@@ -28,7 +29,8 @@ platform::Path FirstEntryLeftIn(const platform::Path& folder) {
     if (entry.name == platform::Path(".") || entry.name == platform::Path("..")) continue;
     const bool is_folder = (entry.attributes & platform::kAttrDirectory) != 0 &&
                            (entry.attributes & platform::kAttrSymLink) == 0;
-    return is_folder ? FirstEntryLeftIn(folder + entry.name + "\\") : folder + entry.name;
+    return is_folder ? FirstEntryLeftIn((folder + entry.name).WithTrailingDelimiter())
+                     : folder + entry.name;
   }
   return folder.WithoutTrailingDelimiters();
 }
@@ -53,12 +55,38 @@ std::optional<std::string> Ended(const platform::Path& install_dir,
   return message;
 }
 
+// Why the folder `record` names may no longer be the user's folder of that session (renamed and
+// made anew, say): its files are neither those the session began with nor the session's own.
+// Empty while it is that folder.
+std::string DoubtAbout(const ProgressRecord& record, const platform::Path& install_dir) {
+  const platform::Path& folder = record.launcher_dir;
+  const std::string doubt = platform::Format(
+      "\"%s\" no longer holds the files that the earlier start began with", folder.Utf8().c_str());
+  const std::optional<platform::FileInfo> found =
+      platform::QueryFile(folder.WithoutTrailingDelimiters());
+  if (!found || (found->attributes & platform::kAttrDirectory) == 0) return doubt;
+  try {
+    const std::optional<FileIdentity> program = CurrentIdentity(folder + kProgram);
+    if (program != record.program && program != CurrentIdentity(install_dir + kProgram)) {
+      return doubt;
+    }
+    if (record.dictionary && CurrentIdentity(folder + kDictionaryArchive) != record.dictionary &&
+        !ArchiveHoldsFolder(folder + kDictionaryArchive, DictionaryFolderIn(install_dir))) {
+      return doubt;
+    }
+  } catch (const platform::Exception&) {
+    // A file another program holds: the save tells it apart.
+  }
+  return {};
+}
+
 // The record cannot say whether the leftover holds a session's unsaved work, nor whose folder
 // it came from: whatever work it may hold is kept in copies beside this run's user's files.
 std::optional<std::string> KeepUnrecorded(const platform::Path& install_dir,
                                           const platform::Path& launcher_dir,
                                           const std::string& why) {
-  Session session{.install_dir = install_dir, .launcher_dir = launcher_dir};
+  // Cut short, as far as anyone can tell: copies an earlier such start kept are taken again.
+  Session session{.install_dir = install_dir, .launcher_dir = launcher_dir, .cut_short = true};
   // Any identity will do: the doubt keeps the user's own dictionary from being compared.
   if (platform::QueryFile(install_dir + kDictionaryFolder)) session.dictionary = FileIdentity{};
   session.folder_doubt = platform::Format(
@@ -76,6 +104,13 @@ std::optional<std::string> ReclaimLeftover(const platform::Path& install_dir,
                                            const platform::Path& launcher_dir) {
   const platform::Path folder = install_dir.WithoutTrailingDelimiters();
   if (!platform::QueryFile(folder)) return std::nullopt;
+  if (platform::OthersMayWrite(folder)) {
+    throw ELaunchError(platform::Format(
+        "The installation folder \"%s\" belongs to another user, or every user may write to it, "
+        "so it is not this launcher's; nothing was removed or run. Remove it, or set TEMP to a "
+        "folder of your own",
+        folder.Utf8().c_str()));
+  }
 
   std::optional<ProgressRecord> record;
   try {
@@ -95,7 +130,8 @@ std::optional<std::string> ReclaimLeftover(const platform::Path& install_dir,
                           .dictionary = record->dictionary,
                           .program = record->program,
                           .cut_short = true,
-                          .after_restart = !platform::IsCurrentBoot(record->boot)};
+                          .after_restart = !platform::IsCurrentBoot(record->boot),
+                          .folder_doubt = DoubtAbout(*record, install_dir)};
     const SaveOutcome saved = SaveSession(session, launcher_dir);
     return Ended(install_dir, EndSession(install_dir, *record, saved, kRecoveryLeads));
   }

@@ -28,11 +28,18 @@ void RequireNewFileTaken(const platform::Path& launcher_dir) {
   platform::NativeFile file = platform::NativeFile::Open(probe, platform::FileAccess::kCreate,
                                                          platform::FileShare::kExclusive);
   const bool taken = file.IsOpen() && file.Close();
-  if (taken) platform::RemoveFile(probe);
   if (!taken) {
     throw ELaunchError(platform::Format(
         "The launcher's folder \"%s\" takes no new file such as \"%s\", so your work could not "
         "be saved there; nothing was run. Start the launcher from a folder you may write to",
+        launcher_dir.Utf8().c_str(), probe.Utf8().c_str()));
+  }
+  // The save removes its temporary files as the probe goes; one left is taken again next time.
+  if (!platform::RemoveFile(probe)) {
+    throw ELaunchError(platform::Format(
+        "The launcher's folder \"%s\" lets no file such as \"%s\" be removed, so your work "
+        "could not be saved there; nothing was run. Start the launcher from a folder you may "
+        "write to",
         launcher_dir.Utf8().c_str(), probe.Utf8().c_str()));
   }
 }

@@ -120,6 +120,9 @@ class FileSave {
                                (session_.launcher_dir.Utf8() + file_name_).c_str(), reason.c_str())
             : session_.folder_doubt;
     if (!SaveInto(spare_dir_, reason, [&](platform::TemporaryFile& staged) {
+          const std::optional<platform::Path> earlier_copy =
+              session_.cut_short ? CopyHolding(spare_dir_, StagedIdentity(staged)) : std::nullopt;
+          if (earlier_copy) return Note(*earlier_copy, Aside::kUnsaved, why_aside);
           KeepAside(staged, spare_dir_, Aside::kUnsaved, why_aside);
         })) {
       Kept(kept_in, reason);
@@ -177,19 +180,14 @@ class FileSave {
   // takes a free name only.
   void Place(platform::TemporaryFile& staged) {
     const platform::Path& target = staged.Target();
-    const std::optional<FileIdentity> sessions = CurrentIdentity(staged.OwnPath());
-    if (!sessions) {
-      throw platform::EFOpenError(
-          platform::Format(platform::kUnableToOpenFile, staged.OwnPath().Utf8().c_str()));
-    }
+    const FileIdentity sessions = StagedIdentity(staged);
     const char* target_name = target.Utf8().c_str();
-    // A run of this session cut short between keeping this very work aside and saying so.
     const std::optional<platform::Path> earlier_copy =
-        session_.cut_short ? CopyHolding(*sessions) : std::nullopt;
+        session_.cut_short ? CopyHolding(session_.launcher_dir, sessions) : std::nullopt;
     std::optional<platform::Path> previous;
     Found found = Found::kUnreadable;
     const bool done = platform::RetryWhileInUse([&] {
-      found = Look(target, *sessions);
+      found = Look(target, sessions);
       if (found == Found::kAsAtStart) {
         if (session_.after_restart && !previous) previous = KeepPrevious(target);
         return staged.PlaceBy([&target](const platform::Path& own) {
@@ -261,11 +259,22 @@ class FileSave {
                                                    session_.launcher_dir.Utf8().c_str()));
   }
 
-  // A copy beside the user's file that holds these very bytes; one that cannot be read is not.
-  std::optional<platform::Path> CopyHolding(const FileIdentity& identity) {
-    for (const platform::FileInfo& found : platform::ListFolder(session_.launcher_dir + "*")) {
+  static FileIdentity StagedIdentity(const platform::TemporaryFile& staged) {
+    const std::optional<FileIdentity> identity = CurrentIdentity(staged.OwnPath());
+    if (!identity) {
+      throw platform::EFOpenError(
+          platform::Format(platform::kUnableToOpenFile, staged.OwnPath().Utf8().c_str()));
+    }
+    return *identity;
+  }
+
+  // A copy in `folder` that holds these very bytes: one that a run of this session kept aside
+  // before it was cut short, without saying so. One that cannot be read is not counted.
+  std::optional<platform::Path> CopyHolding(const platform::Path& folder,
+                                            const FileIdentity& identity) {
+    for (const platform::FileInfo& found : platform::ListFolder(folder + "*")) {
       if (!IsAsideName(found.name.Utf8(), file_name_) || found.size != identity.size) continue;
-      const platform::Path copy = session_.launcher_dir + found.name;
+      const platform::Path copy = folder + found.name;
       try {
         if (CurrentIdentity(copy) == identity) return copy;
       } catch (const platform::Exception&) {
@@ -333,7 +342,7 @@ SaveOutcome SaveSession(const Session& session, const platform::Path& spare_dir)
         .Run(program);
   }
   if (session.dictionary) {
-    const platform::Path folder = session.install_dir + kDictionaryFolder;
+    const platform::Path folder = DictionaryFolderIn(session.install_dir);
     std::optional<FolderPack> pack;
     try {
       pack.emplace(folder);

@@ -121,6 +121,10 @@ bool ReplaceFileAtomically(const Path& from, const Path& to);
 // Gives `from` the name `to`, which must be free: an entry already there is never replaced.
 bool RenameFile(const Path& from, const Path& to);
 bool SetLastWriteTime(const Path& path, TDateTime local_time);
+// Whether the entry itself (a link not followed) belongs to another user, or every user may
+// write to it: on POSIX, whose temporary folder may be shared, another user could have made it.
+// Never on Windows, whose temporary folders are each user's own.
+bool OthersMayWrite(const Path& path);
 
 // Records what the host hands a program at start (its arguments) and prepares its services.
 void InitializeHost(int argc, char** argv);

@@ -40,6 +40,11 @@ std::string ChangeFileExt(std::string_view path, std::string_view extension) {
   return result;
 }
 
+Path Path::WithTrailingDelimiter() const {
+  if (!utf8_.empty() && IsPathDelimiter(utf8_.back())) return *this;
+  return Path(utf8_ + kHostDelimiter);
+}
+
 Path Path::WithoutTrailingDelimiters() const {
   std::string text = utf8_;
   while (!text.empty() && IsPathDelimiter(text.back())) text.pop_back();

@@ -9,6 +9,14 @@ namespace platform {
 
 inline bool IsPathDelimiter(char c) { return c == '\\' || c == '/'; }
 
+// The separator the host writes in its own paths. The program forms paths with it, so that
+// messages and records name files as the host does; both separators are read on every host.
+#ifdef _WIN32
+inline constexpr char kHostDelimiter = '\\';
+#else
+inline constexpr char kHostDelimiter = '/';
+#endif
+
 // Text helpers, for paths and for the names a zip archive stores alike.
 // Up to and including the last "/", "\" or ":"; empty when there is none.
 std::string ExtractFilePath(std::string_view path);
@@ -53,7 +61,8 @@ class Path {
   // As ExtractFilePath and ExtractFileName have it.
   Path Folder() const { return Path(ExtractFilePath(utf8_)); }
   Path Name() const { return Path(ExtractFileName(utf8_)); }
-  Path WithTrailingDelimiter() const { return Path(IncludeTrailingPathDelimiter(utf8_)); }
+  // The host's delimiter appended unless it ends with one; an empty path becomes the delimiter.
+  Path WithTrailingDelimiter() const;
   // Trailing delimiters taken away, all of them.
   Path WithoutTrailingDelimiters() const;
   template <std::size_t N>

@@ -55,7 +55,8 @@ bool RemoveTree(const Path& folder, bool only_children) {
     const bool is_folder =
         (entry.attributes & kAttrDirectory) != 0 && (entry.attributes & kAttrSymLink) == 0;
     // Goes on past an entry that stays, so that as little as possible is left behind.
-    const bool removed = is_folder ? RemoveTree(path + "\\", false) : RemoveFile(path);
+    const bool removed =
+        is_folder ? RemoveTree(path.WithTrailingDelimiter(), false) : RemoveFile(path);
     complete = complete && removed;
   }
   if (only_children) return complete;

@@ -106,4 +106,13 @@ bool SetLastWriteTime(const Path& path, TDateTime local_time) {
   return ::utimensat(AT_FDCWD, resolved.c_str(), times, 0) == 0;
 }
 
+// A group's write is left alone: a umask of 002 gives it to the user's own folders, whose group
+// is the user's alone on most systems.
+bool OthersMayWrite(const Path& path) {
+  const std::string resolved = posix::ResolvePath(path.Utf8());
+  struct stat info;
+  if (resolved.empty() || ::lstat(resolved.c_str(), &info) != 0) return false;
+  return info.st_uid != ::geteuid() || (info.st_mode & S_IWOTH) != 0;
+}
+
 }  // namespace platform

@@ -112,4 +112,6 @@ bool SetLastWriteTime(const Path& path, TDateTime local_time) {
   return entry && ::SetFileTime(entry.get(), nullptr, nullptr, &*written) != FALSE;
 }
 
+bool OthersMayWrite(const Path& /*path*/) { return false; }
+
 }  // namespace platform

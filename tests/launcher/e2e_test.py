@@ -11,8 +11,8 @@ import unittest
 import warnings
 import zipfile
 
-from launcher_harness import (UNDER_WINE, FileHolder, LauncherRun, host_path, make_zip,
-                              program_path, read_file)
+from launcher_harness import (DELIMITER, UNDER_WINE, FileHolder, LauncherRun, host_path,
+                              make_zip, program_path, read_file)
 
 class FirstRun(LauncherRun):
     def test_without_a_user_dictionary_nothing_is_packed(self):
@@ -218,8 +218,7 @@ class UserDictionary(LauncherRun):
                 before = self.user_dictionary(files)
                 result = self.run_launcher()
                 # The path as the launcher forms it: its folder and the name.
-                self.assert_failed(result, message % (program_path(self.launcher_dir) +
-                                                      "\\vevivur.zip"))
+                self.assert_failed(result, message % self.as_named("vevivur.zip"))
                 self.assertEqual(read_file(self.user_file("vevivur.zip")), before)
                 self.assertEqual(os.listdir(self.launcher_dir), ["vevivur.zip"])
                 self.assertFalse(os.path.exists(self.record_path), "the application ran")
@@ -233,9 +232,9 @@ class UserDictionary(LauncherRun):
         before = self.user_dictionary({"entrades.txt": "e\n"})
         result = self.run_launcher()
         self.assertEqual(result.returncode, 217)
-        # The folder as the launcher forms it: TEMP, a delimiter, and "\\korvantel42".
-        self.assertIn("ELaunchError : The installation folder \"%s\\\\korvantel42\" is a link"
-                      % program_path(self.temp), self.report(result))
+        # The folder as the launcher forms it: TEMP, a delimiter, and "korvantel42".
+        self.assertIn("ELaunchError : The installation folder \"%s%skorvantel42\" is a link"
+                      % (program_path(self.temp), DELIMITER), self.report(result))
         self.assertEqual(os.listdir(outside), ["precious.txt"])
         self.assertEqual(read_file(os.path.join(outside, "precious.txt")), b"keep me")
         self.assertEqual(read_file(self.user_file("vevivur.zip")), before)

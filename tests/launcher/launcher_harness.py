@@ -31,6 +31,8 @@ DEMO_APP = os.environ["KORVANTEL_DEMO_APP"]
 RUNNER = os.environ.get("KORVANTEL_RUNNER")
 DEBUG_CAPTURE = os.environ.get("KORVANTEL_DEBUG_CAPTURE")
 UNDER_WINE = RUNNER is not None
+# The separator the launcher forms its paths with: the host's own.
+DELIMITER = "\\" if UNDER_WINE else "/"
 DEBUG_OUTPUT_MARKER = b"OutputDebugString "
 
 
@@ -81,10 +83,11 @@ class FileHolder:
     moment `when` (by default the file itself) appears, it holds `path` for `seconds`, or until
     the block ends. Modes: "lock", no other opener (on POSIX, whose share modes are advisory
     locks, the exclusive lock this program's own openers respect); "write", open for writing,
-    which keeps a program from being started."""
+    which keeps a program from being started; "sync", no other opener, and before it lets go
+    the file gets the bytes of `source`, as a sync client brings another computer's copy."""
 
-    def __init__(self, path, mode, seconds, when=None):
-        self.path, self.mode, self.seconds = path, mode, seconds
+    def __init__(self, path, mode, seconds, when=None, source=None):
+        self.path, self.mode, self.seconds, self.source = path, mode, seconds, source
         self.when = when or path
         self.stop = threading.Event()
         self.held = threading.Event()
@@ -95,7 +98,8 @@ class FileHolder:
         if UNDER_WINE:
             self.process = subprocess.Popen(
                 [RUNNER, FILE_HOLDER, program_path(self.when), program_path(self.path),
-                 self.mode, str(int(self.seconds * 1000))],
+                 self.mode, str(int(self.seconds * 1000)),
+                 *([program_path(self.source)] if self.source else [])],
                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
             # A program under wine takes a while to start: the holder is awaited.
             self.process.stdout.readline()
@@ -116,11 +120,14 @@ class FileHolder:
         while not (os.path.exists(self.when) and os.path.exists(self.path)):
             if self.stop.wait(0.001):
                 return
-        with open(self.path, "r+b" if self.mode == "write" else "rb") as held:
-            if self.mode == "lock":
+        with open(self.path, "rb" if self.mode == "lock" else "r+b") as held:
+            if self.mode != "write":
                 fcntl.flock(held, fcntl.LOCK_EX)
             self.held.set()
             self.stop.wait(self.seconds)
+            if self.mode == "sync":
+                held.write(read_file(self.source))
+                held.truncate()
 
 
 class LauncherRun(unittest.TestCase):
@@ -205,7 +212,7 @@ class LauncherRun(unittest.TestCase):
     def as_named(self, path):
         """A file of the launcher's folder as the launcher names it: its folder, a delimiter
         and the name."""
-        return program_path(self.launcher_dir) + "\\" + os.path.basename(path)
+        return program_path(self.launcher_dir) + DELIMITER + os.path.basename(path)
 
     def install_existing(self):
         """An installation left in place: only the application itself."""

@@ -64,10 +64,10 @@ class WorkSurvives(DictionaryEdits, LauncherRun):
         run.stdout.close()
         run.stderr.close()
 
-    def run_until_the_earlier_application_has_ended(self, *args, actions=""):
+    def run_until_the_earlier_application_has_ended(self, *args, actions="", more_env=None):
         """A run, again while it finds the application of the killed run still at work."""
         for _ in range(100):
-            result = self.run_launcher(*args, actions=actions)
+            result = self.run_launcher(*args, actions=actions, more_env=more_env)
             if "is still running" not in self.report(result):
                 return result
             time.sleep(0.1)
@@ -186,7 +186,7 @@ class SaveChecks(WorkSurvives):
         os.chmod(self.launcher_dir, 0o555)
         result = self.run_launcher(preexec_fn=self.without_privileges())
         os.chmod(self.launcher_dir, 0o755)
-        self.assert_failed(result, "ELaunchError : The launcher's folder \"%s\\\" takes no new "
+        self.assert_failed(result, "ELaunchError : The launcher's folder \"%s/\" takes no new "
                            "file" % self.launcher_dir)
         self.assertFalse(os.path.exists(self.record_path), "the application ran")
         self.assertEqual(read_file(self.user_file("vevivur.zip")), before)

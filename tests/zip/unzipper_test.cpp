@@ -635,7 +635,8 @@ TEST_F(UnZipperTest, AnImpossibleDateFailsBeforeTheFileIsCreated) {
 TEST_F(UnZipperTest, ANameEndingInABackslashIsAFileThatCannotBeCreated) {
   Save({.entries = {{.name = "a\\", .content = "a"}}});
   const std::string message = MessageOf<platform::EFCreateError>([&] { Extract(); });
-  EXPECT_EQ(message, "Unable to create file \"" + OutputPath().Utf8() + "\\a\\\"");
+  EXPECT_EQ(message,
+            "Unable to create file \"" + OutputPath().Utf8() + platform::kHostDelimiter + "a\\\"");
 }
 
 TEST_F(UnZipperTest, AMissingArchiveCannotBeOpened) {

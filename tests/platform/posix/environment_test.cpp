@@ -19,15 +19,15 @@ TEST(TempFolderTest, TakesTempThenTmpThenTheUsersOwn) {
     Value temp, tmp, tmpdir, runtime, home;
     const char* folder;
   } cases[] = {
-      {"/t/temp", "/t/tmp", "/t/dir", "/run/u", "/h", "/t/temp\\"},
-      {"", "/t/tmp", "/t/dir", "/run/u", "/h", "/t/tmp\\"},
-      {std::nullopt, "C:\\Temp", "/t/dir", "/run/u", "/h", "C:\\Temp\\"},
+      {"/t/temp", "/t/tmp", "/t/dir", "/run/u", "/h", "/t/temp/"},
+      {"", "/t/tmp", "/t/dir", "/run/u", "/h", "/t/tmp/"},
+      {std::nullopt, "C:\\Temp", "/t/dir", "/run/u", "/h", "C:\\Temp/"},
       {"/ends/in/slash/", std::nullopt, std::nullopt, "/run/u", "/h", "/ends/in/slash/"},
       {"C:\\Temp\\", std::nullopt, std::nullopt, "/run/u", "/h", "C:\\Temp\\"},
-      {"", "", "/t/dir", "/run/u", "/h", "/t/dir\\"},
-      {std::nullopt, std::nullopt, "", "/run/u", "/h", "/run/u\\"},
-      {std::nullopt, std::nullopt, std::nullopt, std::nullopt, "/h", "/h/.cache\\"},
-      {std::nullopt, std::nullopt, std::nullopt, "", "/home/u/", "/home/u//.cache\\"},
+      {"", "", "/t/dir", "/run/u", "/h", "/t/dir/"},
+      {std::nullopt, std::nullopt, "", "/run/u", "/h", "/run/u/"},
+      {std::nullopt, std::nullopt, std::nullopt, std::nullopt, "/h", "/h/.cache/"},
+      {std::nullopt, std::nullopt, std::nullopt, "", "/home/u/", "/home/u//.cache/"},
   };
   for (const auto& c : cases) {
     EnvironmentGuard environment;
@@ -49,7 +49,7 @@ TEST(TempFolderTest, VariableNamesMatchWithoutRegardToCase) {
   environment.Set("TEMP", std::nullopt);
   environment.Set("TMP", std::nullopt);
   environment.Set("tEmP", "/lower/case");
-  EXPECT_EQ(TempFolder().Utf8(), "/lower/case\\");
+  EXPECT_EQ(TempFolder().Utf8(), "/lower/case/");
   EXPECT_EQ(EnvironmentVariable("TEMP"), "/lower/case");
   EXPECT_EQ(EnvironmentVariable("NO_SUCH_VARIABLE_HERE"), std::nullopt);
 }
