@@ -71,6 +71,8 @@ class NativeFile {
   std::optional<TDateTime> LastWriteTime() const;
   // Gives the file that last-write time (local time); false when the system refuses it.
   bool SetLastWriteTime(TDateTime local_time);
+  // Writes the file's data through to the disk; false when the system cannot.
+  bool Flush();
   // Closes the file; false when the system reports that data could not be kept.
   bool Close();
 

@@ -81,6 +81,9 @@ bool TemporaryFile::KeepAs(const Path& path) {
 
 bool TemporaryFile::PlaceBy(const std::function<bool(const Path& own_path)>& place) {
   if (path_.Empty() || placed_) return false;
+  // On disk before it takes a name, so that `place` does no more than move it: what `place`
+  // checks right before it stays true to the end.
+  if (file_.IsOpen() && !file_.Flush()) unsound_ = true;
   if (!file_.Close()) unsound_ = true;
   if (unsound_) return false;
   placed_ = place(path_);

@@ -155,6 +155,10 @@ bool NativeFile::SetLastWriteTime(TDateTime local_time) {
   return ::futimens(Descriptor(handle_), times) == 0;
 }
 
+bool NativeFile::Flush() {
+  return IsOpen() && !posix::FailsHere(FileOperation::kFlush) && ::fsync(Descriptor(handle_)) == 0;
+}
+
 bool NativeFile::Close() {
   if (!IsOpen()) return true;
   // A failed close still lets the descriptor go.

@@ -129,6 +129,11 @@ bool NativeFile::SetLastWriteTime(TDateTime local_time) {
   return written && ::SetFileTime(Handle(handle_), nullptr, nullptr, &*written) != FALSE;
 }
 
+bool NativeFile::Flush() {
+  return IsOpen() && !windows::FailsHere(FileOperation::kFlush) &&
+         ::FlushFileBuffers(Handle(handle_)) != FALSE;
+}
+
 bool NativeFile::Close() {
   if (!IsOpen()) return true;
   // A failed close still lets the handle go.
