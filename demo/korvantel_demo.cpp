@@ -13,7 +13,8 @@
 // dictionary file named "słowo.txt", which Western code pages cannot spell), and what other
 // programs do to the user's files meanwhile, in its current folder: "rewrite=NAME" (the same
 // bytes written again, as a sync client or touch does), "remove=NAME" and "sync=NAME" (the file
-// "theirs-NAME" moved over NAME, as a sync client brings another computer's copy).
+// "theirs-NAME" moved over NAME, as a sync client brings another computer's copy); and
+// "read-only=NAME" (a read-only file NAME left in its own folder).
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -143,6 +144,11 @@ int main(int argc, char** argv) {
       fs::remove(action.substr(7));
     } else if (action.rfind("sync=", 0) == 0) {
       fs::rename("theirs-" + action.substr(5), action.substr(5));
+    } else if (action.rfind("read-only=", 0) == 0) {
+      std::ofstream(folder / action.substr(10)) << "kept read-only\n";
+      fs::permissions(folder / action.substr(10),
+                      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
     } else if (action.rfind("dictionary-link=", 0) == 0) {
       fs::create_symlink(action.substr(16), folder / "vevivur" / "enllac.txt");
     }

@@ -24,6 +24,9 @@ void RemoveAllButRecord(const platform::Path& install_dir) {
     if (is_folder) {
       platform::RemoveFolderTree(path, false);
     } else {
+      // A read-only file that the application left is no reason to keep it, as the tree's
+      // removal has it.
+      if ((entry.attributes & platform::kAttrReadOnly) != 0) platform::MakeDeletable(path);
       platform::RemoveFile(path);
     }
   }

@@ -123,6 +123,10 @@ bool ReplaceFileAtomically(const Path& from, const Path& to);
 // Gives `from` the name `to`, which must be free: an entry already there is never replaced.
 bool RenameFile(const Path& from, const Path& to);
 bool SetLastWriteTime(const Path& path, TDateTime local_time);
+// Takes away what keeps the entry itself from being deleted by its owner: the read-only
+// attribute on Windows, a missing write permission of the owner on POSIX. For the program's
+// own files only, never a user's.
+bool MakeDeletable(const Path& path);
 // Whether the entry itself (a link not followed) belongs to another user, or every user may
 // write to it: on POSIX, whose temporary folder may be shared, another user could have made it.
 // Never on Windows, whose temporary folders are each user's own.
@@ -141,8 +145,8 @@ std::size_t PathRootLength(std::string_view path);
 // it is not set. UTF-8.
 std::optional<std::string> EnvironmentVariable(std::string_view name);
 // The host's own temporary folder, for when neither TEMP nor TMP is set: on POSIX one of the
-// user's own, never a shared one (TMPDIR, else XDG_RUNTIME_DIR, else ~/.cache); empty on
-// Windows, which has no further convention.
+// user's own, never a shared one (TMPDIR, else XDG_RUNTIME_DIR, else ~/.cache); on Windows
+// the system's rule (GetTempPathW: the user's profile folder, else the Windows folder).
 Path FallbackTempFolder();
 // Argument `index` of the process's command line as the host split it (0 is the program).
 // Empty when there is no such argument. UTF-8.
@@ -177,6 +181,10 @@ using ProcessStartHandler = std::function<void(const ProcessIdentity&)>;
 // program ends with it, unrun (where the system offers that: not on Windows without nested jobs).
 std::uint32_t StartProcess(const std::string& command_line, const Path& folder, bool wait_for_exit,
                            const ProcessStartHandler& on_started);
+// The system's own words for its refusal `error` to start a program, and what the user can do
+// where that is plain (a policy or an antivirus program that blocks it); empty when the system
+// has none.
+std::string StartRefusalText(std::uint32_t error);
 // Whether that process is still running; one that has ended, also unreaped, is not.
 bool ProcessIsRunning(const ProcessIdentity& process);
 

@@ -35,8 +35,13 @@ void TProcess::Launch() {
   const std::uint32_t error = StartProcess(
       command_line, CurrentDirectory, options_.contains(ProcessOption::kWaitOnExit), OnStarted);
   if (error != 0) {
-    throw EProcess(
-        Format("Failed to execute %s : %d", command_line.c_str(), static_cast<int>(error)));
+    // A number alone tells the user nothing: the system's words follow on a line of their own.
+    std::string message =
+        Format("Failed to execute %s : %d", command_line.c_str(), static_cast<int>(error));
+    if (const std::string reason = StartRefusalText(error); !reason.empty()) {
+      message += "\r\n" + reason;
+    }
+    throw EProcess(message);
   }
 }
 

@@ -54,6 +54,9 @@ bool RemoveTree(const Path& folder, bool only_children) {
     const Path path = folder + entry.name;
     const bool is_folder =
         (entry.attributes & kAttrDirectory) != 0 && (entry.attributes & kAttrSymLink) == 0;
+    // A read-only file that a program left in its own folder would be refused for good, which
+    // no wait mends; on POSIX, a folder its owner may not write to keeps what it holds.
+    if ((entry.attributes & kAttrReadOnly) != 0) MakeDeletable(path);
     // Goes on past an entry that stays, so that as little as possible is left behind.
     const bool removed =
         is_folder ? RemoveTree(path.WithTrailingDelimiter(), false) : RemoveFile(path);

@@ -6,10 +6,10 @@
 namespace platform {
 
 // Deletes what the folder holds and, unless `only_children`, the folder itself; true when all
-// of it went. An entry that cannot be deleted stays and the rest still goes. Links are deleted
-// as entries and never followed, the folder itself too: a link in its place is deleted (or,
-// with `only_children`, left) and what it points to is never touched. An empty name deletes
-// nothing. Never raises.
+// of it went. The tree is the program's own: read-only entries in it are made deletable. An entry
+// that cannot be deleted stays and the rest still goes. Links are deleted as entries and never
+// followed, the folder itself too: a link in its place is deleted (or, with `only_children`, left)
+// and what it points to is never touched. An empty name deletes nothing. Never raises.
 bool RemoveFolderTree(const Path& folder, bool only_children);
 
 }  // namespace platform

@@ -115,4 +115,12 @@ bool OthersMayWrite(const Path& path) {
   return info.st_uid != ::geteuid() || (info.st_mode & S_IWOTH) != 0;
 }
 
+bool MakeDeletable(const Path& path) {
+  const std::string resolved = posix::ResolvePath(path.Utf8());
+  struct stat info;
+  if (resolved.empty() || ::lstat(resolved.c_str(), &info) != 0) return false;
+  if (S_ISLNK(info.st_mode) || (info.st_mode & S_IWUSR) != 0) return true;
+  return ::chmod(resolved.c_str(), (info.st_mode & 07777) | S_IWUSR) == 0;
+}
+
 }  // namespace platform

@@ -224,4 +224,6 @@ bool ProcessIsRunning(const ProcessIdentity& process) {
   return process.start == 0 && process.id != 0 && ::kill(static_cast<pid_t>(process.id), 0) == 0;
 }
 
+std::string StartRefusalText(std::uint32_t error) { return std::strerror(static_cast<int>(error)); }
+
 }  // namespace platform

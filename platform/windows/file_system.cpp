@@ -114,4 +114,12 @@ bool SetLastWriteTime(const Path& path, TDateTime local_time) {
 
 bool OthersMayWrite(const Path& /*path*/) { return false; }
 
+bool MakeDeletable(const Path& path) {
+  const DWORD attributes = Attributes(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) == 0) return true;
+  return ::SetFileAttributesW(windows::WidePath(path).c_str(),
+                              attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) != FALSE;
+}
+
 }  // namespace platform

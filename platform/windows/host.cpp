@@ -76,7 +76,19 @@ std::optional<std::string> EnvironmentVariable(std::string_view name) {
   return std::nullopt;
 }
 
-Path FallbackTempFolder() { return {}; }
+// Neither TEMP nor TMP is set: the system's own rule goes on from there, to the user's profile
+// folder and then the Windows folder, as every other program's temporary files do.
+Path FallbackTempFolder() {
+  std::wstring buffer(MAX_PATH + 1, L'\0');
+  DWORD length = ::GetTempPathW(static_cast<DWORD>(buffer.size()), buffer.data());
+  if (length > buffer.size()) {
+    buffer.resize(length);
+    length = ::GetTempPathW(static_cast<DWORD>(buffer.size()), buffer.data());
+  }
+  if (length == 0 || length > buffer.size()) return {};
+  buffer.resize(length);
+  return Path(windows::WideToUtf8(buffer));
+}
 
 // Split as the UTF-8 of the wide command line: the rule's delimiters and quotes are ASCII,
 // which no other character's UTF-8 holds, so the arguments are those of the wide line.

@@ -87,4 +87,38 @@ bool ProcessIsRunning(const ProcessIdentity& identity) {
          ::WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
+std::string StartRefusalText(std::uint32_t error) {
+  wchar_t* text = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string reason;
+  if (length != 0 && text != nullptr) {
+    reason = windows::WideToUtf8(std::wstring_view(text, length));
+    ::LocalFree(text);
+  }
+  while (!reason.empty() &&
+         (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ')) {
+    reason.pop_back();
+  }
+  switch (error) {
+    case ERROR_ACCESS_DISABLED_BY_POLICY:
+      reason +=
+          (reason.empty() ? "" : "\r\n") +
+          std::string(
+              "A policy of this computer keeps programs from starting there: ask its administrator "
+              "to allow this one.");
+      break;
+    case ERROR_VIRUS_INFECTED:
+    case ERROR_VIRUS_DELETED:
+      reason += (reason.empty() ? "" : "\r\n") +
+                std::string(
+                    "An antivirus program blocked it: allow it in that program, then start again.");
+      break;
+    default:
+      break;
+  }
+  return reason;
+}
+
 }  // namespace platform

@@ -93,6 +93,20 @@ class Product(unittest.TestCase, ChoicesCheck):
         self.assertEqual(dependencies,
                          [("win32", "Microsoft.Windows.Common-Controls", "6.0.0.0")])
 
+    def test_its_manifest_names_windows_7_to_11_and_per_monitor_dpi_awareness(self):
+        root = ElementTree.fromstring(self.image.resources()[(RT_MANIFEST, 1)])
+        self.assertEqual(sorted(supported.get("Id") for supported in elements(root, "supportedOS")),
+                         sorted(["{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",    # 7
+                                 "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",    # 8
+                                 "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",    # 8.1
+                                 "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"]))  # 10 and 11
+        [aware] = elements(root, "dpiAware")
+        [awareness] = elements(root, "dpiAwareness")
+        self.assertEqual(aware.text, "true/pm")
+        self.assertEqual(awareness.text, "PerMonitorV2, PerMonitor")
+        # The application keeps the system's code page: no UTF-8 code page for the process.
+        self.assertEqual(elements(root, "activeCodePage"), [])
+
     def test_the_bundle_is_built_in_whole_as_constant_data(self):
         bundle = read_file(configured_bundle(PRODUCT_BUILD))
         offset = self.data.find(bundle)

@@ -110,6 +110,14 @@ class Leftovers(WorkSurvives):
         self.assertEqual(sorted(os.listdir(self.launcher_dir)),
                          ["trad_dyn.csv", "trad_dyn.pl", "vevivur.zip"])
 
+    def test_read_only_files_the_application_leaves_are_removed_with_the_installation(self):
+        # Windows refuses to delete a read-only file however long one waits.
+        result = self.run_launcher(actions="read-only=cache.dat,read-only=index.dat")
+        self.assert_succeeded(result)
+        self.assertEqual(self.edits(), [DEFAULT_EDIT])
+        self.assert_succeeded(self.run_launcher(actions="edit=later"))
+        self.assertEqual(self.edits(), [DEFAULT_EDIT, "later"])
+
     def test_a_session_that_cannot_be_packed_stays_in_the_installation_until_it_can(self):
         before = read_file(self.user_file("vevivur.zip"))
         # A file the zip format cannot hold makes the writer refuse the dictionary.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -113,7 +114,8 @@ TEST_F(ProcessTest, AProgramThatCannotStartRaisesWithTheCommandLineAndTheCode) {
   EXPECT_EQ(failure->ClassName(), "EProcess");
   EXPECT_EQ(
       failure->Message(),
-      "Failed to execute " + (folder_ / "missing.exe").Utf8() + " \"an argument\" : 2");  // ENOENT
+      "Failed to execute " + (folder_ / "missing.exe").Utf8() +
+          " \"an argument\" : 2\r\nNo such file or directory");  // ENOENT, in the system's words
 }
 
 TEST_F(ProcessTest, ABareNameIsSearchedForOnThePath) {
@@ -193,8 +195,8 @@ TEST_F(ProcessTest, AProgramKilledBeforeItIsReleasedFailsToStartAndIsReaped) {
       const std::optional<EProcess> failure = FailureOf<EProcess>([&] { process.Launch(); });
       ASSERT_TRUE(child);
       ASSERT_TRUE(failure);
-      EXPECT_EQ(failure->Message(),
-                "Failed to execute " + process.CommandLine() + " : " + std::to_string(EPIPE));
+      EXPECT_EQ(failure->Message(), "Failed to execute " + process.CommandLine() + " : " +
+                                        std::to_string(EPIPE) + "\r\n" + std::strerror(EPIPE));
       // Reaped already: no such child is left to wait for.
       siginfo_t info{};
       const int waited = ::waitid(P_PID, static_cast<id_t>(*child), &info, WEXITED | WNOHANG);

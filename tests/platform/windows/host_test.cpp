@@ -23,7 +23,7 @@ TEST(EnvironmentTest, NamesMatchWithoutRegardToCase) {
   EXPECT_EQ(EnvironmentVariable("NO_SUCH_VARIABLE_HERE"), std::nullopt);
 }
 
-TEST(EnvironmentTest, TempFolderTakesTempThenTmpAndNothingElse) {
+TEST(EnvironmentTest, TempFolderTakesTempThenTmpThenTheSystemsRule) {
   const struct {
     Value temp, tmp;
     const char* folder;
@@ -32,13 +32,15 @@ TEST(EnvironmentTest, TempFolderTakesTempThenTmpAndNothingElse) {
       {"", "D:\\Tmp", "D:\\Tmp\\"},
       {std::nullopt, "D:\\Tmp\\", "D:\\Tmp\\"},
       {"C:/ends/in/slash/", std::nullopt, "C:/ends/in/slash/"},
-      {"", "", ""},
-      {std::nullopt, std::nullopt, ""},  // no further convention on Windows
+      // GetTempPathW's: the user's profile folder, never the current drive's root.
+      {"", "", "C:\\Users\\probe\\"},
+      {std::nullopt, std::nullopt, "C:\\Users\\probe\\"},
   };
   for (const auto& c : cases) {
     EnvironmentGuard environment;
     environment.Set("TEMP", c.temp);
     environment.Set("TMP", c.tmp);
+    environment.Set("USERPROFILE", "C:\\Users\\probe");
     EXPECT_EQ(TempFolder().Utf8(), c.folder)
         << c.temp.value_or("(none)") << " " << c.tmp.value_or("(none)");
   }

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/exception.h"
+#include "platform/native.h"
 #include "tests/failure_support.h"
 #include "tests/platform/environment_guard.h"
 #include "tests/platform/process_start_checks.h"
@@ -71,8 +72,29 @@ TEST_F(ProcessTest, AProgramThatCannotStartRaisesWithTheCommandLineAndTheSystems
   process.Executable = "\"" + (folder_ / "missing.exe").Utf8() + "\"";
   process.Parameters = {"an argument"};
   process.SetOptions({ProcessOption::kWaitOnExit});
-  EXPECT_EQ(MessageOf<EProcess>([&] { process.Launch(); }),
-            "Failed to execute " + process.CommandLine() + " : 2");
+  // The system's own words follow on a line of their own.
+  const std::string first = "Failed to execute " + process.CommandLine() + " : 2";
+  const std::string message = MessageOf<EProcess>([&] { process.Launch(); });
+  EXPECT_EQ(message.substr(0, first.size() + 2), first + "\r\n") << message;
+  EXPECT_EQ(message.substr(first.size() + 2), StartRefusalText(ERROR_FILE_NOT_FOUND)) << message;
+  EXPECT_FALSE(StartRefusalText(ERROR_FILE_NOT_FOUND).empty());
+}
+
+// Refusals wine never gives: the system's words, then what the user can do about them.
+TEST(StartRefusalTextTest, PolicyAndAntivirusBlocksSayWhatToDo) {
+  const struct {
+    DWORD error;
+    const char* hint;
+  } cases[] = {
+      {ERROR_ACCESS_DISABLED_BY_POLICY, "ask its administrator to allow this one"},
+      {ERROR_VIRUS_INFECTED, "allow it in that program"},
+      {ERROR_VIRUS_DELETED, "allow it in that program"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = StartRefusalText(c.error);
+    EXPECT_NE(text.find(c.hint), std::string::npos) << c.error << ": " << text;
+  }
+  EXPECT_EQ(StartRefusalText(ERROR_FILE_NOT_FOUND).find("\r\n"), std::string::npos);
 }
 
 TEST_F(ProcessTest, OnStartedLearnsTheProgramBeforeItRunsAndCanStopIt) {
