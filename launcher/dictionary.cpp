@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "launcher/launch_error.h"
-#include "platform/ascii_case.h"
 #include "platform/file_stream.h"
 #include "platform/memory_stream.h"
+#include "platform/native.h"
 #include "zip/crc32.h"
 #include "zip/zip_error.h"
 
@@ -24,11 +24,13 @@ void RequireFlatDictionary(const std::vector<zip::ArchiveMember>& members,
       }
     }
   }
-  // Names match without regard to case, so each later one would replace the file of an earlier.
+  // Names that Windows takes for one file ("A.txt", "a.txt", "a.txt.", and "Ä.txt" beside
+  // "ä.txt") would each replace the file of an earlier one.
   std::unordered_map<std::string, const std::string*> files;
   for (const zip::ArchiveMember& member : members) {
-    const auto [file, first] =
-        files.try_emplace(platform::AsciiLowerCase(member.local_name), &member.local_name);
+    const std::string key =
+        platform::FileNameKey(platform::PathFromCodePage(member.local_name).Utf8());
+    const auto [file, first] = files.try_emplace(key, &member.local_name);
     if (!first) {
       throw ELaunchError(platform::Format(
           "The dictionary \"%s\" holds \"%s\" and \"%s\", which are one file here: one of them "

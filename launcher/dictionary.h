@@ -13,8 +13,8 @@ namespace launcher {
 
 // Raises ELaunchError naming the archive and the entry when one of `members`, the entries of
 // the dictionary archive `archive_name`, is a folder or lies in one ("/", "\" or ":" in its
-// name), or when two of them name one file (the same name, or names that differ only in
-// case). The build's check of a bundle applies the same rules to the dictionary it carries.
+// name), or when two of them name one file as Windows names files (the same name, names that
+// differ only in case, beyond ASCII too, or only in trailing dots and spaces). The build's check of a bundle applies the same rules to the dictionary it carries.
 void RequireFlatDictionary(const std::vector<zip::ArchiveMember>& members,
                            const std::string& archive_name);
 

@@ -152,6 +152,12 @@ Path FallbackTempFolder();
 // Empty when there is no such argument. UTF-8.
 std::string CommandLineArgument(std::size_t index);
 
+// The key under which Windows takes file names for one file: case folded as the system's
+// ordinal comparison without regard to case folds it (beyond ASCII: "Ä" and "ä" are one), and
+// trailing dots and spaces dropped, as Windows drops them ("a.txt." is "a.txt"). Names with
+// the same key are one file. The same rule on every host.
+std::string FileNameKey(std::string_view name);
+
 // Where a path meets the system code page, the text of the zip format and of the application:
 // a name in the code page as a path, each of its characters the same; and a path in the code
 // page, nothing when the code page lacks one of its characters. POSIX's code page is its

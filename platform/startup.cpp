@@ -16,10 +16,10 @@ int RunProgram(int argc, char** argv, const std::function<int()>& body) {
   }
 }
 
+// One box, whole: pieces of a fixed size would break a sentence, and a letter of several
+// bytes, across boxes. The call trace is short enough for any screen.
 void ShowFailureReport(const std::exception_ptr& failure) {
-  ErrorTextWriter writer([](const std::string& block) { ShowErrorText(kErrorCaption, block); });
-  writer.Write(FailureReport(failure));
-  writer.Finish();
+  ShowErrorText(kErrorCaption, FailureReport(failure));
 }
 
 }  // namespace platform

@@ -87,6 +87,14 @@ bool ProcessIsRunning(const ProcessIdentity& identity) {
          ::WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
+namespace {
+
+// ERROR_VIRUS_INFECTED and ERROR_VIRUS_DELETED, which the toolchain's headers lack.
+constexpr DWORD kVirusInfected = 225;
+constexpr DWORD kVirusDeleted = 226;
+
+}  // namespace
+
 std::string StartRefusalText(std::uint32_t error) {
   wchar_t* text = nullptr;
   const DWORD length = ::FormatMessageW(
@@ -109,8 +117,8 @@ std::string StartRefusalText(std::uint32_t error) {
               "A policy of this computer keeps programs from starting there: ask its administrator "
               "to allow this one.");
       break;
-    case ERROR_VIRUS_INFECTED:
-    case ERROR_VIRUS_DELETED:
+    case kVirusInfected:
+    case kVirusDeleted:
       reason += (reason.empty() ? "" : "\r\n") +
                 std::string(
                     "An antivirus program blocked it: allow it in that program, then start again.");

@@ -171,6 +171,23 @@ def archive_with_a_name_twice(path):
             archive.writestr("entrades.txt", "entrada 1: revisada\n")
 
 
+class CodePageName(zipfile.ZipInfo):
+    """An entry whose name is stored in the system code page without the UTF-8 flag, as older
+    tools and the launcher itself store names: cp1252 under wine, the bytes of a POSIX name
+    (UTF-8) here."""
+
+    def _encodeFilenameFlags(self):
+        return self.filename.encode("cp1252" if UNDER_WINE else "utf-8"), self.flag_bits
+
+
+def code_page_archive(files):
+    def write(path):
+        with zipfile.ZipFile(path, "w") as archive:
+            for name, data in files.items():
+                archive.writestr(CodePageName(name), data)
+    return write
+
+
 def zip64_archive(path):
     """An archive of more than 65,535 entries, as Python's zipfile writes it (ZIP64)."""
     with zipfile.ZipFile(path, "w", zipfile.ZIP_STORED) as archive:
@@ -208,6 +225,18 @@ class UserDictionary(LauncherRun):
              'one file here'),
             ("a name twice", archive_with_a_name_twice,
              'ELaunchError : The dictionary "%s" holds "entrades.txt" and "entrades.txt"'),
+            # Windows takes these for one file too: its case rule reaches beyond ASCII, and it
+            # drops trailing dots and spaces.
+            ("names that differ only in a letter's case",
+             code_page_archive({"\u00c4.txt": "upper", "\u00e4.txt": "lower"}),
+             'ELaunchError : The dictionary "%s" holds "\u00c4.txt" and "\u00e4.txt", which are '
+             'one file here'),
+            ("a name with a trailing dot", {"notes.txt": "plain", "notes.txt.": "dot"},
+             'ELaunchError : The dictionary "%s" holds "notes.txt" and "notes.txt.", which are '
+             'one file here'),
+            ("a name with a trailing space", {"notes.txt": "plain", "notes.txt ": "space"},
+             'ELaunchError : The dictionary "%s" holds "notes.txt" and "notes.txt ", which are '
+             'one file here'),
         ]
         if not UNDER_WINE:
             cases.append(("more than 65,535 entries", zip64_archive,

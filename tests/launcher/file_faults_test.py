@@ -82,6 +82,20 @@ class FaultedRuns(DictionaryEdits, LauncherRun):
         return sorted(glob.glob(os.path.join(self.launcher_dir, "vevivur (*).zip")) +
                       glob.glob(os.path.join(self.launcher_dir, "trad_dyn (*).pl")))
 
+    def edits_in_told_copies(self, told):
+        """The edits of the copies kept beside the user's files, each of which `told` names."""
+        edits = []
+        for copy in self.copies():
+            self.assertIn(self.as_named(copy), told, "a copy the user was not told of")
+            if copy.endswith(".zip"):
+                edits += self.edits(copy)
+        return edits
+
+    def assert_only_the_users_files_and_copies(self):
+        self.assertEqual(sorted(os.listdir(self.launcher_dir)),
+                         sorted(["trad_dyn.csv", "trad_dyn.pl", "vevivur.zip"] +
+                                [os.path.basename(copy) for copy in self.copies()]))
+
     def count_operations(self, more_actions="", exit_codes=(0,)):
         """The file operations of a run in the folders as they are."""
         count_file = os.path.join(self.root, "operations.txt")
@@ -119,17 +133,11 @@ class FaultedRuns(DictionaryEdits, LauncherRun):
             self.assertEqual(found[0], "theirs", "another program's copy was overwritten")
             found = found[1:]
         found = found[:-1]
-        copies = self.copies()
-        for copy in copies:
-            self.assertIn(self.as_named(copy), told, "a copy the user was not told of")
-            if copy.endswith(".zip"):
-                found += self.edits(copy)
+        found += self.edits_in_told_copies(told)
         for edit in earlier_edits:
             self.assertIn(edit, found)
         self.assertEqual("faulted" in found, application_ran)
-        self.assertEqual(sorted(os.listdir(self.launcher_dir)),
-                         sorted(["trad_dyn.csv", "trad_dyn.pl", "vevivur.zip"] +
-                                [os.path.basename(copy) for copy in copies]))
+        self.assert_only_the_users_files_and_copies()
 
 
 class FileFaults(FaultedRuns):
@@ -171,16 +179,10 @@ class FileFaults(FaultedRuns):
         in_place = self.edits(self.user_file("vevivur.zip"))
         self.assertEqual(in_place[-1], "clean")
         faulted_edits = in_place[:-1]
-        copies = self.copies()
-        for copy in copies:
-            self.assertIn(self.as_named(copy), told, "a copy the user was not told of")
-            if copy.endswith(".zip"):
-                faulted_edits += self.edits(copy)
+        faulted_edits += self.edits_in_told_copies(told)
         # A session whose application ran is never lost.
         self.assertEqual(faulted_edits, ["faulted"] if application_ran else [])
-        self.assertEqual(sorted(os.listdir(self.launcher_dir)),
-                         sorted(["trad_dyn.csv", "trad_dyn.pl", "vevivur.zip"] +
-                                [os.path.basename(copy) for copy in copies]))
+        self.assert_only_the_users_files_and_copies()
 
 
 class RecoveryFaults(FaultedRuns):

@@ -45,16 +45,6 @@ class StandardErrorCapture {
   int saved_;
 };
 
-// What standard error shows for `report`: each block under its caption line.
-std::string Shown(const std::string& report) {
-  std::string shown;
-  for (std::size_t at = 0; at < report.size(); at += ErrorTextWriter::kBlockSize) {
-    const std::string block = report.substr(at, ErrorTextWriter::kBlockSize);
-    shown += "Error\n" + block + (block.back() == '\n' ? "" : "\n");
-  }
-  return shown;
-}
-
 class StartupTest : public ::testing::Test {
  protected:
   int Run(const std::function<void()>& body) {
@@ -89,12 +79,15 @@ TEST_F(StartupTest, AFailureIsReportedUnderTheErrorCaptionAndGives217) {
             std::string::npos);
 }
 
-TEST_F(StartupTest, ALongReportIsShownInBlocksOf1024Characters) {
-  const EReadError failure(std::string(2100, 'm'));
+// Pieces of a fixed size would break a sentence, and a letter of several bytes, in two.
+TEST_F(StartupTest, ALongReportIsShownWholeUnderOneCaption) {
+  std::string georgian;
+  for (int i = 0; i < 700; ++i) georgian += "\xE1\x83\x90";  // U+10D0, three bytes
+  const EReadError failure("\"C:\\" + georgian + "\\vevivur.zip\"");
   EXPECT_EQ(Run([&] { throw failure; }), 217);
   const std::string report = FailureReport(std::make_exception_ptr(failure));
   ASSERT_GT(report.size(), 2 * ErrorTextWriter::kBlockSize);
-  EXPECT_EQ(error_text_, Shown(report));
+  EXPECT_EQ(error_text_, "Error\n" + report);
 }
 
 }  // namespace

@@ -87,8 +87,8 @@ TEST(StartRefusalTextTest, PolicyAndAntivirusBlocksSayWhatToDo) {
     const char* hint;
   } cases[] = {
       {ERROR_ACCESS_DISABLED_BY_POLICY, "ask its administrator to allow this one"},
-      {ERROR_VIRUS_INFECTED, "allow it in that program"},
-      {ERROR_VIRUS_DELETED, "allow it in that program"},
+      {225, "allow it in that program"},  // ERROR_VIRUS_INFECTED
+      {226, "allow it in that program"},  // ERROR_VIRUS_DELETED
   };
   for (const auto& c : cases) {
     const std::string text = StartRefusalText(c.error);

@@ -39,14 +39,24 @@ TEST(StartupTest, AFailureShowsTheReportInOneBoxAndGives217) {
       << run.debug_output[0];
 }
 
-TEST(StartupTest, ALongReportIsShownInBlocksOf1024Characters) {
-  const MonitoredRun run = RunProbe("fail-long");
-  EXPECT_EQ(run.exit_code, 217u);
-  ASSERT_EQ(run.debug_output.size(), 3u);
-  EXPECT_EQ(run.debug_output[0].size(), ErrorTextWriter::kBlockSize);
-  EXPECT_EQ(run.debug_output[1].size(), ErrorTextWriter::kBlockSize);
-  const std::string report = run.debug_output[0] + run.debug_output[1] + run.debug_output[2];
-  EXPECT_TRUE(std::regex_match(report, ReportOf("EReadError : m{2100}"))) << report;
+// Pieces of a fixed size would break a sentence, and a letter of several bytes, in two: a
+// report of any length is one box, every letter whole.
+TEST(StartupTest, ALongReportIsShownWholeInOneBox) {
+  struct Case {
+    const char* action;
+    std::string description;
+  };
+  std::string georgian;
+  for (int i = 0; i < 700; ++i) georgian += "\xE1\x83\x90";  // U+10D0, three bytes
+  for (const Case& c : {Case{"fail-long", "EReadError : m{2100}"},
+                        Case{"fail-georgian", "EReadError : \"C:\\\\" + georgian + "\""}}) {
+    const MonitoredRun run = RunProbe(c.action);
+    EXPECT_EQ(run.exit_code, 217u);
+    ASSERT_EQ(run.debug_output.size(), 1u) << c.action;
+    EXPECT_GT(run.debug_output[0].size(), 2 * ErrorTextWriter::kBlockSize);
+    EXPECT_TRUE(std::regex_match(run.debug_output[0], ReportOf(c.description)))
+        << run.debug_output[0];
+  }
 }
 
 TEST(StartupTest, StandardOutputAndErrorAreShownInBlocksTheRestAtExit) {
