@@ -1,5 +1,6 @@
 # Registers a GoogleTest program with CTest: each of its cases as a test of its own, or, where
-# starting a process is dear (the sanitizer build), the whole program as one test.
+# starting a process is dear (the sanitizer build, and under wine), the whole program as one
+# test.
 option(KORVANTEL_WHOLE_TEST_PROGRAMS "Register each test program as one CTest test" OFF)
 
 function(korvantel_test_program target)

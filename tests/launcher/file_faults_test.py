@@ -15,7 +15,8 @@ operations of a run whose save went aside: after the runs that follow it, up to 
 ends with 0, every session whose application ran is in the dictionary or in a copy the user
 was told of, and another program's dictionary is never overwritten.
 
-Environment: KORVANTEL_FAULTS_LAUNCHER, that launcher; the rest as launcher_harness says.
+Environment: KORVANTEL_FAULTS_LAUNCHER, that launcher; KORVANTEL_RECOVERY_SWEEP_STRIDE, where
+set, fails only every Nth operation of a recovery run; the rest as launcher_harness says.
 """
 
 import glob
@@ -35,6 +36,8 @@ KILLED = 9 if UNDER_WINE else -9
 # Under wine a run takes the better part of a second: a spread of the operations there.
 WINE_SAMPLE = 30
 WINE_RECOVERY_SAMPLE = 6
+# Where runs are slow (under the sanitizers), every Nth operation of a recovery run, and the last.
+RECOVERY_STRIDE = int(os.environ.get("KORVANTEL_RECOVERY_SWEEP_STRIDE", "1"))
 # The end of a run whose save went aside: the copy written, the record, the clean-up.
 LATE_KILLS = 100
 
@@ -53,6 +56,13 @@ def wait_for(path):
             return
         time.sleep(0.02)
     raise AssertionError("%s never appeared" % path)
+
+
+def this_part(operations):
+    """The operations of this part of a sweep split in KORVANTEL_SWEEP_PART="K/N" (every Nth,
+    from the Kth), so that the parts spread over the processors; all of them where unsplit."""
+    part, parts = (int(n) for n in os.environ.get("KORVANTEL_SWEEP_PART", "1/1").split("/"))
+    return [operation for i, operation in enumerate(operations) if i % parts == part - 1]
 
 
 def spread(count, wanted):
@@ -144,7 +154,8 @@ class FileFaults(FaultedRuns):
     def test_no_failing_file_operation_costs_the_user_anything(self):
         self.prepare_user_folder()
         count = self.count_operations()
-        operations = spread(count, WINE_SAMPLE) if UNDER_WINE else range(1, count + 1)
+        operations = this_part(spread(count, WINE_SAMPLE) if UNDER_WINE else
+                               range(1, count + 1))
         print("\nfile operations of one run: %d; faulted: %d of them, %s each" %
               (count, len(operations), ", ".join(FAULTS)), file=sys.stderr)
         for operation in operations:
@@ -222,7 +233,8 @@ class RecoveryFaults(FaultedRuns):
             snapshot = self.killed_session(theirs)
             self.restore(snapshot)
             count = self.count_operations(exit_codes=(0, 217))
-            operations = spread(count, WINE_RECOVERY_SAMPLE) if UNDER_WINE else range(1, count + 1)
+            operations = this_part(spread(count, WINE_RECOVERY_SAMPLE) if UNDER_WINE else
+                                   sorted({*range(1, count + 1, RECOVERY_STRIDE), count}))
             print("\nfile operations of a recovery run (%s): %d; faulted: %d of them, %s each" %
                   ("aside" if theirs else "in place", count, len(operations), ", ".join(FAULTS)),
                   file=sys.stderr)
