@@ -158,12 +158,14 @@ int LaunchSequence(const resources::ResourceRegistry& registry) {
   // Formed before anything can fail, so the clean-up never meets a partial folder name.
   const platform::Path temp_folder = platform::TempFolder();
   const platform::Path launcher_dir = platform::CurrentFolder().WithTrailingDelimiter();
-  const platform::Path install_dir = (temp_folder + kInstallFolder).WithTrailingDelimiter();
+  // Without a temporary folder, the root, never the current folder: that is the user's.
+  const platform::Path temp_root = temp_folder.WithTrailingDelimiter();
+  const platform::Path install_dir = (temp_root + kInstallFolder).WithTrailingDelimiter();
   // Taken before the installation is looked at; a launcher that cannot have it stops at once
   // and, as the installation is not its own, leaves it alone. The lock lies beside the
   // installation, in a temporary folder that may not exist yet.
   if (!temp_folder.Empty()) platform::MakeFolderChain(temp_folder);
-  const platform::InstanceLock lock(temp_folder + kInstallFolder + ".lock");
+  const platform::InstanceLock lock(temp_root + kInstallFolder + ".lock");
   if (lock.Result() != platform::InstanceLock::Outcome::kHeld) {
     const std::string folder = install_dir.WithoutTrailingDelimiters().Utf8();
     const bool in_use = lock.Result() == platform::InstanceLock::Outcome::kHeldElsewhere;
