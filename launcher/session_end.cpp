@@ -3,7 +3,6 @@
 #include "launcher/installation_names.h"
 #include "launcher/launch_error.h"
 #include "platform/exception.h"
-#include "platform/files.h"
 #include "platform/native.h"
 #include "platform/remove_folder_tree.h"
 
@@ -18,17 +17,7 @@ void RemoveAllButRecord(const platform::Path& install_dir) {
         entry.name == platform::Path(kProgressRecord)) {
       continue;
     }
-    const platform::Path path = install_dir + entry.name;
-    const bool is_folder = (entry.attributes & platform::kAttrDirectory) != 0 &&
-                           (entry.attributes & platform::kAttrSymLink) == 0;
-    if (is_folder) {
-      platform::RemoveFolderTree(path, false);
-    } else {
-      // A read-only file that the application left is no reason to keep it, as the tree's
-      // removal has it.
-      if ((entry.attributes & platform::kAttrReadOnly) != 0) platform::MakeDeletable(path);
-      platform::RemoveFile(path);
-    }
+    platform::RemoveListedEntry(install_dir, entry);
   }
 }
 

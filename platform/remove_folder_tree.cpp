@@ -45,22 +45,27 @@ std::string CleanFolderName(const std::string& folder) {
   return cleaned;
 }
 
+bool RemoveTree(const Path& folder, bool only_children);
+
+// `folder` is clean and ends with a delimiter.
+bool RemoveEntry(const Path& folder, const FileInfo& entry) {
+  const Path path = folder + entry.name;
+  const bool is_folder =
+      (entry.attributes & kAttrDirectory) != 0 && (entry.attributes & kAttrSymLink) == 0;
+  // A read-only file that a program left in its own folder would be refused for good, which
+  // no wait mends; on POSIX, a folder its owner may not write to keeps what it holds.
+  if ((entry.attributes & kAttrReadOnly) != 0) MakeDeletable(path);
+  return is_folder ? RemoveTree(path.WithTrailingDelimiter(), false) : RemoveFile(path);
+}
+
 // `folder` is clean and ends with a delimiter.
 bool RemoveTree(const Path& folder, bool only_children) {
   bool complete = true;
   // The whole listing is taken first, so that deleting cannot disturb the enumeration.
   for (const FileInfo& entry : ListFolder(folder + "*.*")) {
     if (entry.name == Path(".") || entry.name == Path("..")) continue;
-    const Path path = folder + entry.name;
-    const bool is_folder =
-        (entry.attributes & kAttrDirectory) != 0 && (entry.attributes & kAttrSymLink) == 0;
-    // A read-only file that a program left in its own folder would be refused for good, which
-    // no wait mends; on POSIX, a folder its owner may not write to keeps what it holds.
-    if ((entry.attributes & kAttrReadOnly) != 0) MakeDeletable(path);
     // Goes on past an entry that stays, so that as little as possible is left behind.
-    const bool removed =
-        is_folder ? RemoveTree(path.WithTrailingDelimiter(), false) : RemoveFile(path);
-    complete = complete && removed;
+    complete = RemoveEntry(folder, entry) && complete;
   }
   if (only_children) return complete;
   if (!complete) {
@@ -86,6 +91,11 @@ bool RemoveFolderTree(const Path& folder_name, bool only_children) {
     return !only_children && DeleteFileEntry(entry);
   }
   return RemoveTree(Path(folder), only_children);
+}
+
+bool RemoveListedEntry(const Path& folder, const FileInfo& entry) {
+  const std::string clean = CleanFolderName(folder.Utf8());
+  return !clean.empty() && RemoveEntry(Path(clean), entry);
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // Deleting a folder and what it holds without following links.
 #pragma once
 
+#include "platform/native.h"
 #include "platform/path.h"
 
 namespace platform {
@@ -11,5 +12,9 @@ namespace platform {
 // followed, the folder itself too: a link in its place is deleted (or, with `only_children`, left)
 // and what it points to is never touched. An empty name deletes nothing. Never raises.
 bool RemoveFolderTree(const Path& folder, bool only_children);
+
+// One entry that ListFolder gave for `folder`, removed by the same rules: a folder with all it
+// holds, a file or a link itself. True when it went.
+bool RemoveListedEntry(const Path& folder, const FileInfo& entry);
 
 }  // namespace platform
